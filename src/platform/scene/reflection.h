@@ -199,6 +199,7 @@ struct ComponentType {
     std::string name;
     StructInfo fields;
     std::function<Component*(GameObject&)> addTo;  // adds a default-constructed instance
+    std::function<bool(const Component*)> isInstance;
 };
 
 template <class C>
@@ -230,6 +231,7 @@ public:
         type->name = name;
         type->fields.name = name;
         type->addTo = [](GameObject& o) -> Component* { return o.AddComponent<C>(); };
+        type->isInstance = [](const Component* c) { return dynamic_cast<const C*>(c) != nullptr; };
         TypeBuilder<C> builder(*type);
         if constexpr (requires { C::Describe(builder); }) C::Describe(builder);
         types_[name] = std::move(type);

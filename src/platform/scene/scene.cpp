@@ -120,6 +120,10 @@ void Scene::Destroy(Component* component) {
     pendingComponentDestroy_.push_back(component);
 }
 
+void Scene::DestroyImmediate(GameObject* object) {
+    if (object) DestroyNow(object);
+}
+
 void Scene::DontDestroyOnLoad(GameObject* object) {
     if (object) object->root().keepAcrossLoads_ = true;
 }

@@ -66,6 +66,8 @@ public:
 
     void Destroy(GameObject* object, float delaySeconds = 0.f);
     void Destroy(Component* component);
+    // Destroys at once, with hooks for whatever was born; for loaders discarding unborn work and tests.
+    void DestroyImmediate(GameObject* object);
     void DontDestroyOnLoad(GameObject* object);
 
     // Active objects only, like the game expects of a find.

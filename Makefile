@@ -1,0 +1,28 @@
+# The two commands of the README: `make play` and `make test`. Also `make bench`.
+JOBS ?= 2
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+ARGS ?=
+
+.PHONY: play test bench deps release clean
+
+deps:
+	@tools/install-deps
+
+release: deps
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DPESTHOUSE_TESTS=OFF > /dev/null
+	@cmake --build $(RELEASE_DIR) -j$(JOBS)
+
+play: release
+	@tools/play $(RELEASE_DIR)/pesthouse $(ARGS)
+
+test: deps
+	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DPESTHOUSE_SANITIZE=ON -DPESTHOUSE_BENCH=OFF > /dev/null
+	@cmake --build $(TEST_DIR) -j$(JOBS)
+	@cd $(TEST_DIR) && ctest --output-on-failure -j$(JOBS) --timeout 600
+
+bench: release
+	@tools/run-benches $(RELEASE_DIR)
+
+clean:
+	rm -rf build

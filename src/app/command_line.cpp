@@ -1,0 +1,71 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace ph {
+namespace {
+
+bool ParseFloat(const char* s, float* out) {
+    char* end = nullptr;
+    *out = std::strtof(s, &end);
+    return end && *end == '\0' && end != s;
+}
+
+bool ParseU64(const char* s, uint64_t* out) {
+    const char* e = s + std::strlen(s);
+    auto [ptr, ec] = std::from_chars(s, e, *out);
+    return ec == std::errc() && ptr == e;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: pesthouse [options]\n"
+           "  --headless          run without a window or sound device and print a report\n"
+           "  --scene NAME|PATH   scene to run (a name under content/scenes, or a .json path)\n"
+           "  --seconds N         game seconds to run headless (default 10)\n"
+           "  --seed N            seed of the random source (default 1)\n"
+           "  --data-dir DIR      where the preferences store lives\n"
+           "  --content-dir DIR   content root (default: the built-in content)\n"
+           "  --verbose           echo the developer log to stderr\n";
+}
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    CommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                cl.error = arg + " needs " + what;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--headless") {
+            cl.headless = true;
+        } else if (arg == "--verbose") {
+            cl.verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            cl.help = true;
+        } else if (arg == "--scene") {
+            if (const char* v = value("a scene name or path")) cl.scene = v;
+        } else if (arg == "--data-dir") {
+            if (const char* v = value("a directory")) cl.dataDir = v;
+        } else if (arg == "--content-dir") {
+            if (const char* v = value("a directory")) cl.contentDir = v;
+        } else if (arg == "--seconds") {
+            const char* v = value("a number of seconds");
+            if (v && (!ParseFloat(v, &cl.seconds) || cl.seconds < 0.f)) cl.error = "--seconds needs a number >= 0";
+        } else if (arg == "--seed") {
+            const char* v = value("a whole number");
+            if (v && !ParseU64(v, &cl.seed)) cl.error = "--seed needs a whole number";
+        } else {
+            cl.error = "unknown option " + arg;
+        }
+        if (!cl.error.empty()) break;
+    }
+    return cl;
+}
+
+}  // namespace ph

@@ -1,0 +1,25 @@
+#pragma once
+// The pesthouse command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ph {
+
+struct CommandLine {
+    bool headless = false;
+    std::string scene = "Sandbox";
+    float seconds = 10.f;       // game seconds to run headless
+    uint64_t seed = 1;
+    std::string dataDir;        // empty: the user's data directory
+    std::string contentDir;     // empty: the built-in content root
+    bool verbose = false;
+    bool help = false;
+    std::string error;          // set when the arguments could not be read
+};
+
+CommandLine ParseCommandLine(int argc, char** argv);
+const char* UsageText();
+
+}  // namespace ph

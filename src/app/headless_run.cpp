@@ -1,0 +1,43 @@
+#include "app/headless_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/scene/time.h"
+
+namespace ph {
+
+RunReport RunHeadless(Scene& scene, float gameSeconds) {
+    using Clock = std::chrono::steady_clock;
+    RunReport report;
+    const uint64_t startSteps = scene.fixedStepCount();
+    const auto frames = static_cast<uint64_t>(std::ceil(gameSeconds / kHeadlessFrameDelta - 1e-4f));
+    double total = 0.0;
+    for (uint64_t f = 0; f < frames; ++f) {
+        const auto t0 = Clock::now();
+        scene.Frame(kHeadlessFrameDelta);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        total += ms;
+        report.worstFrameMs = std::max(report.worstFrameMs, ms);
+    }
+    report.frames = frames;
+    report.fixedSteps = scene.fixedStepCount() - startSteps;
+    report.objectsAlive = scene.objectCount();
+    report.meanFrameMs = frames ? total / static_cast<double>(frames) : 0.0;
+    return report;
+}
+
+std::string FormatReport(const std::string& sceneName, float gameSeconds, const RunReport& r) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "headless run of %s: %.1f game seconds\n"
+                  "  frames %llu, fixed steps %llu, objects alive %zu\n"
+                  "  frame cost: mean %.3f ms, worst %.3f ms\n",
+                  sceneName.c_str(), gameSeconds, static_cast<unsigned long long>(r.frames),
+                  static_cast<unsigned long long>(r.fixedSteps), r.objectsAlive, r.meanFrameMs, r.worstFrameMs);
+    return buf;
+}
+
+}  // namespace ph

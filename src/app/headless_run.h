@@ -1,0 +1,24 @@
+#pragma once
+// Runs a scene without a window at a fixed frame delta and reports what happened.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/scene/scene.h"
+
+namespace ph {
+
+struct RunReport {
+    uint64_t frames = 0;
+    uint64_t fixedSteps = 0;
+    size_t objectsAlive = 0;
+    double meanFrameMs = 0.0;
+    double worstFrameMs = 0.0;
+};
+
+constexpr float kHeadlessFrameDelta = 1.f / 60.f;
+
+RunReport RunHeadless(Scene& scene, float gameSeconds);
+std::string FormatReport(const std::string& sceneName, float gameSeconds, const RunReport& report);
+
+}  // namespace ph

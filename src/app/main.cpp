@@ -1,0 +1,43 @@
+// pesthouse: the game's executable.
+
+#include <cstdio>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/engine_registration.h"
+#include "app/headless_run.h"
+#include "platform/content/content_paths.h"
+#include "platform/content/scene_loader.h"
+#include "platform/scene/debug_log.h"
+#include "platform/scene/random.h"
+#include "platform/scene/time.h"
+
+int main(int argc, char** argv) {
+    using namespace ph;
+    const CommandLine cl = ParseCommandLine(argc, argv);
+    if (cl.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "pesthouse: %s\n%s", cl.error.c_str(), UsageText());
+        return 2;
+    }
+    Debug::SetEcho(cl.verbose);
+    if (!cl.contentDir.empty()) ContentPaths::SetRoot(cl.contentDir);
+    Random::Seed(cl.seed);
+    Time::Reset();
+    RegisterAllComponents(TypeRegistry::Global());
+
+    if (!cl.headless) std::puts("pesthouse: the game window is coming; running the scene headless for now.");
+
+    Scene scene;
+    const LoadResult loaded = SceneLoader::LoadAndSwitch(cl.scene, scene);
+    if (!loaded.ok) {
+        std::fprintf(stderr, "pesthouse: cannot load scene: %s\n", loaded.error.c_str());
+        return 1;
+    }
+    const RunReport report = RunHeadless(scene, cl.seconds);
+    std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(), cl.seconds, report).c_str(), stdout);
+    return 0;
+}

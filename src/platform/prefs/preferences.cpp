@@ -1,0 +1,322 @@
+#include "platform/prefs/preferences.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/scene/debug_log.h"
+
+namespace ph {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bumped when the table layout changes; a file with another version is treated as foreign.
+constexpr int kSchemaVersion = 1;
+
+// Errors that say the file itself is bad, as opposed to "cannot get at it right now" (locked,
+// read-only, out of space): only the first kind may be moved aside.
+bool IsDamageCode(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string ErrorText(sqlite3* db, int code) {
+    std::string text = sqlite3_errstr(code);
+    if (db && sqlite3_errmsg(db)) {
+        const std::string detail = sqlite3_errmsg(db);
+        if (detail != text) text += ": " + detail;
+    }
+    return text;
+}
+
+}  // namespace
+
+struct Preferences::Db {
+    sqlite3* handle = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+
+    ~Db() {
+        sqlite3_finalize(upsert);
+        sqlite3_finalize(remove);
+        // close_v2 never fails on busy statements; everything is finalized above anyway.
+        if (handle) sqlite3_close_v2(handle);
+    }
+
+    int Exec(const char* sql) { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
+
+    // First column of the first row as text; the step's code goes to *code.
+    std::string QueryText(const char* sql, int* code) {
+        sqlite3_stmt* stmt = nullptr;
+        *code = sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr);
+        std::string out;
+        if (*code == SQLITE_OK) {
+            *code = sqlite3_step(stmt);
+            if (*code == SQLITE_ROW) {
+                const unsigned char* text = sqlite3_column_text(stmt, 0);
+                if (text) out = reinterpret_cast<const char*>(text);
+                *code = SQLITE_OK;
+            } else if (*code == SQLITE_DONE) {
+                *code = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+};
+
+Preferences::Preferences() = default;
+Preferences::~Preferences() = default;
+
+Preferences& Preferences::Global() {
+    static Preferences global;
+    return global;
+}
+
+std::string Preferences::DefaultDataDir() {
+    // XDG says relative values are to be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return (fs::path(xdg) / "pesthouse").string();
+    if (const char* home = std::getenv("HOME"); home && home[0])
+        return (fs::path(home) / ".local" / "share" / "pesthouse").string();
+    return {};
+}
+
+bool Preferences::isOpen() const { return db_ != nullptr; }
+
+void Preferences::Close() {
+    db_.reset();
+    filePath_.clear();
+    values_.clear();
+    dirty_.clear();
+    deleteAll_ = false;
+}
+
+PrefsResult Preferences::Open(const std::string& dataDir) {
+    Close();
+    if (dataDir.empty()) return PrefsResult::Fail("prefs: no data directory; keeping preferences in memory");
+
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec || !fs::is_directory(dataDir, ec))
+        return PrefsResult::Fail("prefs: cannot use data directory " + dataDir + " (" +
+                                 (ec ? ec.message() : std::string("not a directory")) +
+                                 "); keeping preferences in memory");
+
+    const std::string path = (fs::path(dataDir) / kFileName).string();
+    if (fs::is_directory(path, ec))
+        return PrefsResult::Fail("prefs: " + path +
+                                 " is a directory, not a preferences file; keeping preferences in memory");
+
+    bool damaged = false;
+    PrefsResult result = OpenFile(path, &damaged);
+    if (damaged) {
+        const std::string reason = result.message;
+        MoveAside(path);
+        result = OpenFile(path, &damaged);
+        if (result.ok) result.message = "prefs: " + path + " was damaged (" + reason + "); started afresh";
+    }
+    if (!result.ok) {
+        Close();
+        Debug::LogWarning(result.message);
+        return result;
+    }
+    filePath_ = path;
+    Debug::Log("prefs: opened " + path + " (" + std::to_string(values_.size()) + " keys)");
+    return result;
+}
+
+PrefsResult Preferences::OpenFile(const std::string& path, bool* damaged) {
+    *damaged = false;
+    values_.clear();
+    auto db = std::make_unique<Db>();
+    auto fail = [&](int code, const std::string& what) {
+        *damaged = IsDamageCode(code);
+        return PrefsResult::Fail("prefs: " + what + " " + path + ": " + ErrorText(db->handle, code));
+    };
+
+    int code = sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) return fail(code, "cannot open");
+    sqlite3_extended_result_codes(db->handle, 1);
+    sqlite3_busy_timeout(db->handle, 2000);
+
+    // WAL with a full sync per commit: a committed save survives a crash or power loss.
+    const std::string mode = db->QueryText("PRAGMA journal_mode=WAL", &code);
+    if (code != SQLITE_OK) return fail(code, "cannot read");
+    if (mode != "wal") return PrefsResult::Fail("prefs: " + path + " refuses WAL mode (" + mode + ")");
+    if ((code = db->Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(code, "cannot configure");
+
+    const std::string check = db->QueryText("PRAGMA integrity_check", &code);
+    if (code != SQLITE_OK) return fail(code, "cannot check");
+    if (check != "ok") {
+        *damaged = true;
+        return PrefsResult::Fail("integrity check failed: " + check);
+    }
+
+    const std::string version = db->QueryText("PRAGMA user_version", &code);
+    if (code != SQLITE_OK) return fail(code, "cannot read");
+    const std::string objects = db->QueryText("SELECT count(*) FROM sqlite_master", &code);
+    if (code != SQLITE_OK) return fail(code, "cannot read");
+    if (version == "0" && objects == "0") {
+        code = db->Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+                        "PRAGMA user_version=1;");
+        if (code != SQLITE_OK) return fail(code, "cannot create");
+    } else {
+        const std::string columns =
+            db->QueryText("SELECT group_concat(name, ',') FROM pragma_table_info('prefs')", &code);
+        if (code != SQLITE_OK) return fail(code, "cannot read");
+        if (version != std::to_string(kSchemaVersion) || columns != "key,value") {
+            *damaged = true;
+            return PrefsResult::Fail("not a preferences store (version " + version + ", columns '" + columns +
+                                     "')");
+        }
+    }
+
+    sqlite3_stmt* select = nullptr;
+    code = sqlite3_prepare_v2(db->handle, "SELECT key, value FROM prefs", -1, &select, nullptr);
+    if (code != SQLITE_OK) return fail(code, "cannot read");
+    while ((code = sqlite3_step(select)) == SQLITE_ROW) {
+        const auto* rawKey = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        if (!rawKey) continue;
+        const std::string key = rawKey;
+        switch (sqlite3_column_type(select, 1)) {
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 v = sqlite3_column_int64(select, 1);
+                if (v >= INT_MIN && v <= INT_MAX)
+                    values_[key] = static_cast<int>(v);
+                else
+                    Debug::LogWarning("prefs: ignoring out-of-range int under key " + key);
+                break;
+            }
+            case SQLITE_FLOAT: values_[key] = static_cast<float>(sqlite3_column_double(select, 1)); break;
+            default: Debug::LogWarning("prefs: ignoring a value of unknown type under key " + key);
+        }
+    }
+    sqlite3_finalize(select);
+    if (code != SQLITE_DONE) {
+        values_.clear();
+        return fail(code, "cannot read");
+    }
+
+    code = sqlite3_prepare_v2(db->handle, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1,
+                              &db->upsert, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_prepare_v2(db->handle, "DELETE FROM prefs WHERE key = ?1", -1, &db->remove, nullptr);
+    if (code != SQLITE_OK) {
+        values_.clear();
+        return fail(code, "cannot prepare");
+    }
+
+    db_ = std::move(db);
+    return {};
+}
+
+// Renames the file and its WAL companions together: a stale -wal left beside a fresh database
+// would be replayed into it.
+void Preferences::MoveAside(const std::string& path) {
+    std::error_code ec;
+    std::string target;
+    for (int n = 1;; ++n) {
+        target = path + ".damaged-" + std::to_string(n);
+        if (!fs::exists(target, ec) && !fs::exists(target + "-wal", ec)) break;
+    }
+    fs::rename(path, target, ec);
+    if (ec) {
+        // Could not rename: removing is the only way left to get a working store.
+        Debug::LogWarning("prefs: cannot move " + path + " aside (" + ec.message() + "); removing it");
+        fs::remove(path, ec);
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (!fs::exists(path + suffix, ec)) continue;
+        fs::rename(path + suffix, target + suffix, ec);
+        if (ec) fs::remove(path + suffix, ec);
+    }
+    Debug::LogWarning("prefs: " + path + " is damaged; moved it aside to " + target + " and started afresh");
+}
+
+int Preferences::GetInt(const std::string& key, int defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+float Preferences::GetFloat(const std::string& key, float defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const float* v = std::get_if<float>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+void Preferences::SetInt(const std::string& key, int value) {
+    values_[key] = value;
+    dirty_.insert(key);
+}
+
+void Preferences::SetFloat(const std::string& key, float value) {
+    if (std::isnan(value)) {
+        Debug::LogWarning("prefs: refusing NaN for key " + key);
+        return;
+    }
+    values_[key] = value;
+    dirty_.insert(key);
+}
+
+bool Preferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void Preferences::DeleteKey(const std::string& key) {
+    values_.erase(key);
+    dirty_.insert(key);
+}
+
+void Preferences::DeleteAll() {
+    values_.clear();
+    dirty_.clear();
+    deleteAll_ = true;
+}
+
+PrefsResult Preferences::Save() {
+    if (!db_) {
+        dirty_.clear();
+        deleteAll_ = false;
+        return {};
+    }
+    sqlite3* h = db_->handle;
+    int code = SQLITE_OK;
+    if (code != SQLITE_OK) return PrefsResult::Fail("prefs: cannot save: " + ErrorText(h, code));
+
+    if (deleteAll_) code = db_->Exec("DELETE FROM prefs");
+    for (auto it = dirty_.begin(); code == SQLITE_OK && it != dirty_.end(); ++it) {
+        const std::string& key = *it;
+        auto found = values_.find(key);
+        sqlite3_stmt* stmt = found == values_.end() ? db_->remove : db_->upsert;
+        sqlite3_reset(stmt);
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (found != values_.end()) {
+            if (const int* i = std::get_if<int>(&found->second))
+                sqlite3_bind_int(stmt, 2, *i);
+            else
+                sqlite3_bind_double(stmt, 2, std::get<float>(found->second));
+        }
+        code = sqlite3_step(stmt);
+        if (code == SQLITE_DONE) code = SQLITE_OK;
+        sqlite3_reset(stmt);
+    }
+    
+    if (code != SQLITE_OK) {
+        const std::string error = ErrorText(h, code);
+        db_->Exec("ROLLBACK");
+        Debug::LogWarning("prefs: save failed: " + error);
+        return PrefsResult::Fail("prefs: cannot save: " + error);
+    }
+    dirty_.clear();
+    deleteAll_ = false;
+    return {};
+}
+
+}  // namespace ph
