@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/content_paths.h"
+#include "platform/content/load_steps.h"
 #include "platform/scene/debug_log.h"
 
 namespace ph {
@@ -500,6 +501,7 @@ LoadResult SceneLoader::LoadText(const std::string& text, const std::string& fil
 LoadResult SceneLoader::LoadAndSwitch(const std::string& nameOrPath, Scene& live, const TypeRegistry& registry) {
     Scene staging;
     LoadResult result = SceneLoader(registry).LoadFile(ContentPaths::ScenePath(nameOrPath), staging);
+    if (result.ok) result = LoadSteps::RunAll(staging, [](float) {});
     if (!result.ok) return result;
     live.Clear(true);
     live.SetName(staging.name());

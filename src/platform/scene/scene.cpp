@@ -379,6 +379,14 @@ void Scene::Clear(bool keepKeepers) {
     pendingDestroy_.clear();
     pendingComponentDestroy_.clear();
     delayedDestroy_.clear();
+    for (auto it = systems_.begin(); it != systems_.end();) {
+        if (it->second->belongsToContent()) {
+            std::erase(systemOrder_, it->second.get());
+            it = systems_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     std::erase_if(tasks_, [](const TaskEntry& e) { return e.ownerToken && !e.ownerToken->alive; });
 }
 
@@ -391,7 +399,19 @@ void Scene::Adopt(Scene& staging) {
     staging.objects_.clear();
     staging.roots_.clear();
     for (GameObject* r : newRoots) roots_.push_back(r);
-    for (SceneSystem* s : systemOrder_) s->OnAdopted(staging);
+    for (SceneSystem* incoming : staging.systemOrder_) {
+        auto it = std::find_if(staging.systems_.begin(), staging.systems_.end(),
+                               [incoming](auto& kv) { return kv.second.get() == incoming; });
+        if (auto old = systems_.find(it->first); old != systems_.end()) {
+            std::erase(systemOrder_, old->second.get());
+            systems_.erase(old);
+        }
+        incoming->scene_ = this;
+        systemOrder_.push_back(incoming);
+        systems_[it->first] = std::move(it->second);
+    }
+    staging.systems_.clear();
+    staging.systemOrder_.clear();
     // Every creation of the new content before any of its starts: starts wait for the next frame.
     for (GameObject* r : newRoots) Birth(*r);
 }

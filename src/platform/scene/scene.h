@@ -29,10 +29,17 @@ class Scene;
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
+    // The scene the system serves now (it changes when a staging scene's system is adopted).
+    Scene& scene() const { return *scene_; }
     virtual void FixedStep(float /*dt*/) {}
     virtual void EndFrame() {}
-    // Called when objects move from a staging scene into this one (scene switch).
-    virtual void OnAdopted(Scene& /*from*/) {}
+    // Content-owned systems (a baked navmesh) are dropped when the scene is cleared for a switch and
+    // come with the new content instead; engine-owned ones (the physics world) stay.
+    virtual bool belongsToContent() const { return false; }
+
+private:
+    friend class Scene;
+    Scene* scene_ = nullptr;
 };
 
 // Something that can build a subtree of objects: content templates implement it.
@@ -100,6 +107,7 @@ public:
         if (T* s = GetSystem<T>()) return *s;
         auto system = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T& ref = *system;
+        ref.scene_ = this;
         systems_[typeid(T)] = std::move(system);
         systemOrder_.push_back(&ref);
         return ref;
@@ -107,7 +115,8 @@ public:
 
     // Scene switch: destroys every object (keepers optional) at once, with destroy hooks.
     void Clear(bool keepKeepers);
-    // Moves the staging scene's objects in and births them all; their starts run on the next frame.
+    // Moves the staging scene's objects and content-owned systems in and births the objects; their
+    // starts run on the next frame.
     void Adopt(Scene& staging);
 
     // Hook delivery helpers for services.

@@ -1,6 +1,7 @@
 #include "platform/scene/transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "platform/scene/game_object.h"
@@ -8,7 +9,8 @@
 
 namespace ph {
 namespace {
-uint64_t g_poseCounter = 1;
+// Atomic: scenes are built on the loader thread while the main thread runs.
+std::atomic<uint64_t> g_poseCounter{1};
 
 Vec3 SafeDivide(const Vec3& v, const Vec3& s) {
     auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? 0.f : a / b; };

@@ -1,0 +1,19 @@
+#pragma once
+// Work that services add to every scene load after its objects are built, on the loading thread
+// (the navmesh bake). Steps run in the order they were added; a failing step fails the load.
+
+#include <functional>
+#include <string>
+
+#include "platform/content/scene_loader.h"
+
+namespace ph::LoadSteps {
+
+// progress: report 0..1 of this step's own work.
+using Step = std::function<LoadResult(Scene& staging, const std::function<void(float)>& progress)>;
+
+void Add(const std::string& name, Step step);
+void Clear();
+LoadResult RunAll(Scene& staging, const std::function<void(float)>& progress);
+
+}  // namespace ph::LoadSteps
