@@ -67,7 +67,8 @@ private:
     }
 
     bool Number(const Json& j, const char* key, const std::string& path, float& out, bool required = false) {
-        if (!j.contains(key)) return required ? Fail(path, std::string("missing \"") + key + "\" (a number)") : true;
+        if (!j.contains(key))
+            return required ? Fail(path, std::string("missing \"") + key + "\" (a number)") : true;
         const Json& v = j[key];
         if (!v.is_number()) return Fail(path + "/" + key, "expected a number");
         out = v.get<float>();
@@ -83,7 +84,8 @@ private:
     }
 
     bool String(const Json& j, const char* key, const std::string& path, std::string& out, bool required) {
-        if (!j.contains(key)) return required ? Fail(path, std::string("missing \"") + key + "\" (a string)") : true;
+        if (!j.contains(key))
+            return required ? Fail(path, std::string("missing \"") + key + "\" (a string)") : true;
         if (!j[key].is_string()) return Fail(path + "/" + key, "expected a string");
         out = j[key].get<std::string>();
         return true;
@@ -99,7 +101,8 @@ private:
             std::string type;
             if (!String(j, "name", p, param.name, true) || !String(j, "type", p, type, true)) return false;
             if (param.name.empty()) return Fail(p + "/name", "expected a non-empty name");
-            if (out_.FindParameter(param.name) >= 0) return Fail(p + "/name", "duplicate parameter \"" + param.name + "\"");
+            if (out_.FindParameter(param.name) >= 0)
+                return Fail(p + "/name", "duplicate parameter \"" + param.name + "\"");
             if (type == "float") {
                 param.type = ParameterType::Float;
                 if (!Number(j, "default", p, param.defaultValue)) return false;
@@ -173,11 +176,13 @@ private:
                     BoneCurve curve;
                     curve.bone = BoneIndex(b.key());
                     if (b.value().contains("rotation")) {
-                        if (!ParseKeys(b.value()["rotation"], bp + "/rotation", clip.length, true, curve)) return false;
+                        if (!ParseKeys(b.value()["rotation"], bp + "/rotation", clip.length, true, curve))
+                            return false;
                         out_.boneChannels[curve.bone] |= AnimatorController::kRotation;
                     }
                     if (b.value().contains("position")) {
-                        if (!ParseKeys(b.value()["position"], bp + "/position", clip.length, false, curve)) return false;
+                        if (!ParseKeys(b.value()["position"], bp + "/position", clip.length, false, curve))
+                            return false;
                         out_.boneChannels[curve.bone] |= AnimatorController::kPosition;
                     }
                     clip.curves.push_back(std::move(curve));
@@ -200,7 +205,8 @@ private:
 
     bool ParseState(const Json& j, const std::string& path, AnimatorState& state) {
         if (!ExpectObject(j, path, {"clip", "blend", "speed", "loop"})) return false;
-        if (j.contains("clip") && j.contains("blend")) return Fail(path, "a state has a \"clip\" or a \"blend\", not both");
+        if (j.contains("clip") && j.contains("blend"))
+            return Fail(path, "a state has a \"clip\" or a \"blend\", not both");
         if (j.contains("clip")) {
             if (!ClipRef(j, path, state.clip)) return false;
             state.loop = out_.clips[state.clip].loop;
@@ -211,8 +217,10 @@ private:
             std::string param;
             if (!String(blend, "parameter", bp, param, true)) return false;
             state.blendParameter = out_.FindParameter(param);
-            if (state.blendParameter < 0 || out_.parameters[state.blendParameter].type != ParameterType::Float)
-                return Fail(bp + "/parameter", "expected the name of a float parameter, got \"" + param + "\"");
+            if (state.blendParameter < 0 ||
+                out_.parameters[state.blendParameter].type != ParameterType::Float)
+                return Fail(bp + "/parameter",
+                            "expected the name of a float parameter, got \"" + param + "\"");
             if (!blend.contains("motions") || !blend["motions"].is_array() || blend["motions"].empty())
                 return Fail(bp + "/motions", "expected an array of {\"threshold\", \"clip\"}");
             const Json& motions = blend["motions"];
@@ -220,7 +228,8 @@ private:
                 const std::string mp = bp + "/motions/" + std::to_string(m);
                 if (!ExpectObject(motions[m], mp, {"threshold", "clip"})) return false;
                 BlendMotion motion;
-                if (!Number(motions[m], "threshold", mp, motion.threshold, true) || !ClipRef(motions[m], mp, motion.clip))
+                if (!Number(motions[m], "threshold", mp, motion.threshold, true) ||
+                    !ClipRef(motions[m], mp, motion.clip))
                     return false;
                 if (!state.motions.empty() && motion.threshold <= state.motions.back().threshold)
                     return Fail(mp + "/threshold", "thresholds must be ascending");
@@ -247,18 +256,23 @@ private:
             c.mode = value ? TransitionCondition::Mode::IsTrue : TransitionCondition::Mode::IsFalse;
             return true;
         }
-        if (j.contains("is")) return Fail(path + "/is", "float parameter \"" + name + "\" is tested with \"greater\" or \"less\"");
+        if (j.contains("is"))
+            return Fail(path + "/is",
+                        "float parameter \"" + name + "\" is tested with \"greater\" or \"less\"");
         c.mode = j.contains("greater") ? TransitionCondition::Mode::Greater : TransitionCondition::Mode::Less;
         return Number(j, j.contains("greater") ? "greater" : "less", path, c.threshold);
     }
 
-    bool ParseTransition(const Json& j, const std::string& path, const AnimatorLayer& layer, AnimatorTransition& t) {
-        if (!ExpectObject(j, path, {"from", "to", "exitTime", "duration", "offset", "when", "toSelf"})) return false;
+    bool ParseTransition(const Json& j, const std::string& path, const AnimatorLayer& layer,
+                         AnimatorTransition& t) {
+        if (!ExpectObject(j, path, {"from", "to", "exitTime", "duration", "offset", "when", "toSelf"}))
+            return false;
         std::string from, to;
         if (!String(j, "from", path, from, true) || !String(j, "to", path, to, true)) return false;
         if (from != "*") {
             t.from = layer.FindState(from);
-            if (t.from < 0) return Fail(path + "/from", "unknown state \"" + from + "\" (or \"*\" for any state)");
+            if (t.from < 0)
+                return Fail(path + "/from", "unknown state \"" + from + "\" (or \"*\" for any state)");
         }
         t.to = layer.FindState(to);
         if (t.to < 0) return Fail(path + "/to", "unknown state \"" + to + "\"");
@@ -290,7 +304,8 @@ private:
         if (!String(j, "name", path, layer.name, false) || !Number(j, "weight", path, layer.defaultWeight) ||
             !String(j, "defaultState", path, defaultState, false))
             return false;
-        if (layer.defaultWeight < 0.f || layer.defaultWeight > 1.f) return Fail(path + "/weight", "expected a weight in 0..1");
+        if (layer.defaultWeight < 0.f || layer.defaultWeight > 1.f)
+            return Fail(path + "/weight", "expected a weight in 0..1");
         if (index == 0) layer.defaultWeight = 1.f;
         if (!j.contains("states") || !j["states"].is_object() || j["states"].empty())
             return Fail(path + "/states", "expected an object of at least one state by name");
@@ -304,7 +319,8 @@ private:
         }
         if (!defaultState.empty()) {
             layer.defaultState = layer.FindState(defaultState);
-            if (layer.defaultState < 0) return Fail(path + "/defaultState", "unknown state \"" + defaultState + "\"");
+            if (layer.defaultState < 0)
+                return Fail(path + "/defaultState", "unknown state \"" + defaultState + "\"");
         }
         if (j.contains("transitions")) {
             const Json& list = j["transitions"];
@@ -312,7 +328,8 @@ private:
             std::vector<AnimatorTransition> any, own;
             for (size_t i = 0; i < list.size(); ++i) {
                 AnimatorTransition t;
-                if (!ParseTransition(list[i], path + "/transitions/" + std::to_string(i), layer, t)) return false;
+                if (!ParseTransition(list[i], path + "/transitions/" + std::to_string(i), layer, t))
+                    return false;
                 (t.from == AnimatorTransition::kAnyState ? any : own).push_back(std::move(t));
             }
             layer.transitions = std::move(any);
@@ -343,11 +360,13 @@ T SampleKeys(const std::vector<float>& times, const std::vector<T>& values, floa
 }  // namespace
 
 Quat BoneCurve::SampleRotation(float seconds) const {
-    return SampleKeys(rotationTimes, rotations, seconds, [](const Quat& a, const Quat& b, float t) { return Slerp(a, b, t); });
+    return SampleKeys(rotationTimes, rotations, seconds,
+                      [](const Quat& a, const Quat& b, float t) { return Slerp(a, b, t); });
 }
 
 Vec3 BoneCurve::SamplePosition(float seconds) const {
-    return SampleKeys(positionTimes, positions, seconds, [](const Vec3& a, const Vec3& b, float t) { return Lerp(a, b, t); });
+    return SampleKeys(positionTimes, positions, seconds,
+                      [](const Vec3& a, const Vec3& b, float t) { return Lerp(a, b, t); });
 }
 
 int AnimatorLayer::FindState(std::string_view stateName) const {

@@ -51,13 +51,13 @@
 // "offset" is the destination's starting normalised time (default 0). Any-state transitions skip
 // their own destination unless "toSelf" is true.
 
+#include "platform/scene/math.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "platform/scene/math.h"
 
 namespace ph {
 

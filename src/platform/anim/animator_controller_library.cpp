@@ -44,8 +44,7 @@ ControllerLoadResult AnimatorControllerLibrary::Load(const std::string& name) {
     result = ParseAnimatorController(text.str(), path, name);
     if (!result.ok()) return result;
     std::lock_guard lock(mutex_);
-    auto [it, added] = cache_.try_emplace(name, result.controller);
-    return {it->second, {}};
+    return {cache_.try_emplace(name, result.controller).first->second, {}};
 }
 
 void AnimatorControllerLibrary::Clear() {

@@ -2,12 +2,12 @@
 // Controllers by name from content: "<root>/<name>.json", parsed once and shared by every Animator
 // that names it. Safe to use from the loader thread.
 
+#include "platform/anim/animator_controller.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
-
-#include "platform/anim/animator_controller.h"
 
 namespace ph {
 
