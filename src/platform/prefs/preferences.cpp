@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -99,32 +100,33 @@ void Preferences::Close() {
 
 PrefsResult Preferences::Open(const std::string& dataDir) {
     Close();
-    if (dataDir.empty()) return PrefsResult::Fail("prefs: no data directory; keeping preferences in memory");
+    auto stayInMemory = [](std::string why) {
+        why += "; keeping preferences in memory";
+        Debug::LogWarning(why);
+        return PrefsResult::Fail(std::move(why));
+    };
+    if (dataDir.empty()) return stayInMemory("prefs: no data directory");
 
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec || !fs::is_directory(dataDir, ec))
-        return PrefsResult::Fail("prefs: cannot use data directory " + dataDir + " (" +
-                                 (ec ? ec.message() : std::string("not a directory")) +
-                                 "); keeping preferences in memory");
+        return stayInMemory("prefs: cannot use data directory " + dataDir + " (" +
+                            (ec ? ec.message() : std::string("not a directory")) + ")");
 
     const std::string path = (fs::path(dataDir) / kFileName).string();
-    if (fs::is_directory(path, ec))
-        return PrefsResult::Fail("prefs: " + path +
-                                 " is a directory, not a preferences file; keeping preferences in memory");
+    if (fs::is_directory(path, ec)) return stayInMemory("prefs: " + path + " is a directory, not a preferences file");
 
     bool damaged = false;
     PrefsResult result = OpenFile(path, &damaged);
     if (damaged) {
         const std::string reason = result.message;
-        MoveAside(path);
+        MoveAside(path, reason);
         result = OpenFile(path, &damaged);
         if (result.ok) result.message = "prefs: " + path + " was damaged (" + reason + "); started afresh";
     }
     if (!result.ok) {
         Close();
-        Debug::LogWarning(result.message);
-        return result;
+        return stayInMemory("prefs: " + path + ": " + result.message);
     }
     filePath_ = path;
     Debug::Log("prefs: opened " + path + " (" + std::to_string(values_.size()) + " keys)");
@@ -137,7 +139,7 @@ PrefsResult Preferences::OpenFile(const std::string& path, bool* damaged) {
     auto db = std::make_unique<Db>();
     auto fail = [&](int code, const std::string& what) {
         *damaged = IsDamageCode(code);
-        return PrefsResult::Fail("prefs: " + what + " " + path + ": " + ErrorText(db->handle, code));
+        return PrefsResult::Fail(what + ": " + ErrorText(db->handle, code));
     };
 
     int code = sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -148,11 +150,13 @@ PrefsResult Preferences::OpenFile(const std::string& path, bool* damaged) {
     // WAL with a full sync per commit: a committed save survives a crash or power loss.
     const std::string mode = db->QueryText("PRAGMA journal_mode=WAL", &code);
     if (code != SQLITE_OK) return fail(code, "cannot read");
-    if (mode != "wal") return PrefsResult::Fail("prefs: " + path + " refuses WAL mode (" + mode + ")");
+    if (mode != "wal") return PrefsResult::Fail("refuses WAL mode (" + mode + ")");
     if ((code = db->Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(code, "cannot configure");
 
-    const std::string check = db->QueryText("PRAGMA integrity_check", &code);
+    std::string check =
+        db->QueryText("SELECT group_concat(integrity_check, '; ') FROM pragma_integrity_check(4)", &code);
     if (code != SQLITE_OK) return fail(code, "cannot check");
+    std::replace(check.begin(), check.end(), '\n', ' ');
     if (check != "ok") {
         *damaged = true;
         return PrefsResult::Fail("integrity check failed: " + check);
@@ -218,7 +222,7 @@ PrefsResult Preferences::OpenFile(const std::string& path, bool* damaged) {
 
 // Renames the file and its WAL companions together: a stale -wal left beside a fresh database
 // would be replayed into it.
-void Preferences::MoveAside(const std::string& path) {
+void Preferences::MoveAside(const std::string& path, const std::string& reason) {
     std::error_code ec;
     std::string target;
     for (int n = 1;; ++n) {
@@ -236,7 +240,8 @@ void Preferences::MoveAside(const std::string& path) {
         fs::rename(path + suffix, target + suffix, ec);
         if (ec) fs::remove(path + suffix, ec);
     }
-    Debug::LogWarning("prefs: " + path + " is damaged; moved it aside to " + target + " and started afresh");
+    Debug::LogWarning("prefs: " + path + " is damaged (" + reason + "); moved it aside to " + target +
+                      " and started afresh");
 }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) const {
@@ -287,7 +292,7 @@ PrefsResult Preferences::Save() {
         return {};
     }
     sqlite3* h = db_->handle;
-    int code = SQLITE_OK;
+    int code = db_->Exec("BEGIN IMMEDIATE");
     if (code != SQLITE_OK) return PrefsResult::Fail("prefs: cannot save: " + ErrorText(h, code));
 
     if (deleteAll_) code = db_->Exec("DELETE FROM prefs");
@@ -307,7 +312,7 @@ PrefsResult Preferences::Save() {
         if (code == SQLITE_DONE) code = SQLITE_OK;
         sqlite3_reset(stmt);
     }
-    
+    if (code == SQLITE_OK) code = db_->Exec("COMMIT");
     if (code != SQLITE_OK) {
         const std::string error = ErrorText(h, code);
         db_->Exec("ROLLBACK");

@@ -64,7 +64,7 @@ private:
     struct Db;
 
     PrefsResult OpenFile(const std::string& path, bool* damaged);
-    void MoveAside(const std::string& path);
+    void MoveAside(const std::string& path, const std::string& reason);
 
     std::map<std::string, Value> values_;  // the current view, pending changes included
     std::set<std::string> dirty_;          // keys written or deleted since the last save
