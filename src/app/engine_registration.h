@@ -1,8 +1,12 @@
 #pragma once
 
+#include <string>
+
 #include "platform/scene/reflection.h"
 
 namespace ph {
 // Registers every component type that content may name.
 void RegisterAllComponents(TypeRegistry& registry);
+// Points every content-reading service (scenes, templates, animators, sounds) at one content root.
+void SetContentRoot(const std::string& root);
 }  // namespace ph

@@ -7,6 +7,7 @@
 #include "app/engine_registration.h"
 #include "app/headless_run.h"
 #include "platform/content/content_paths.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/content/scene_loader.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/random.h"
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     Debug::SetEcho(cl.verbose);
-    if (!cl.contentDir.empty()) ContentPaths::SetRoot(cl.contentDir);
+    SetContentRoot(cl.contentDir.empty() ? ContentPaths::Root() : cl.contentDir);
+    AudioMixer::Init(AudioDeviceKind::Null);
     Random::Seed(cl.seed);
     Time::Reset();
     RegisterAllComponents(TypeRegistry::Global());
@@ -39,5 +41,7 @@ int main(int argc, char** argv) {
     }
     const RunReport report = RunHeadless(scene, cl.seconds);
     std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(), cl.seconds, report).c_str(), stdout);
+    scene.Clear(false);
+    AudioMixer::Shutdown();
     return 0;
 }

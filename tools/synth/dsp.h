@@ -50,7 +50,9 @@ inline double NoteHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) /
 // Oscillator shapes of a phase counted in cycles.
 inline double Sine(double phase) { return std::sin(2.0 * kPi * phase); }
 inline double Saw(double phase) { return 2.0 * (phase - std::floor(phase + 0.5)); }
-inline double Square(double phase, double duty = 0.5) { return phase - std::floor(phase) < duty ? 1.0 : -1.0; }
+inline double Square(double phase, double duty = 0.5) {
+    return phase - std::floor(phase) < duty ? 1.0 : -1.0;
+}
 inline double Triangle(double phase) { return 2.0 * std::fabs(Saw(phase)) - 1.0; }
 
 // Attack, decay to the sustain level, hold until `length`, then release; zero afterwards.

@@ -6,12 +6,18 @@ namespace {
 
 double TailOf(Voice voice) {
     switch (voice) {
-        case Voice::Pluck: return 0.9;
-        case Voice::Bell: return 1.8;
-        case Voice::Pad: return 0.4;
-        case Voice::Bass: return 0.08;
-        case Voice::Lead: return 0.08;
-        case Voice::Brass: return 0.15;
+        case Voice::Pluck:
+            return 0.9;
+        case Voice::Bell:
+            return 1.8;
+        case Voice::Pad:
+            return 0.4;
+        case Voice::Bass:
+            return 0.08;
+        case Voice::Lead:
+            return 0.08;
+        case Voice::Brass:
+            return 0.15;
     }
     return 0.1;
 }
@@ -30,8 +36,7 @@ void Note(Buffer& b, double start, double hold, double midi, double amp, Voice v
         switch (voice) {
             case Voice::Pluck: {
                 const double gate = Adsr(t, hold, 0.003, 0.0, 1.0, 0.06);
-                for (int k = 1; k <= 4; ++k)
-                    v += Sine(hz * k * t) * std::exp(-t * 2.2 * k) / k;
+                for (int k = 1; k <= 4; ++k) v += Sine(hz * k * t) * std::exp(-t * 2.2 * k) / k;
                 v *= gate;
                 break;
             }
@@ -39,7 +44,8 @@ void Note(Buffer& b, double start, double hold, double midi, double amp, Voice v
                 static constexpr double kRatio[] = {1.0, 2.0, 2.76, 5.4};
                 static constexpr double kAmp[] = {1.0, 0.45, 0.35, 0.15};
                 static constexpr double kTau[] = {0.9, 0.6, 0.35, 0.2};
-                for (int k = 0; k < 4; ++k) v += kAmp[k] * Sine(hz * kRatio[k] * t) * Percussive(t, 0.002, kTau[k]);
+                for (int k = 0; k < 4; ++k)
+                    v += kAmp[k] * Sine(hz * kRatio[k] * t) * Percussive(t, 0.002, kTau[k]);
                 break;
             }
             case Voice::Pad: {
@@ -70,7 +76,8 @@ void Note(Buffer& b, double start, double hold, double midi, double amp, Voice v
     }
 }
 
-void Chord(Buffer& b, double start, double hold, std::initializer_list<double> midis, double amp, Voice voice) {
+void Chord(Buffer& b, double start, double hold, std::initializer_list<double> midis, double amp,
+           Voice voice) {
     for (double m : midis) Note(b, start, hold, m, amp, voice);
 }
 

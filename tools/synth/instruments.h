@@ -1,9 +1,9 @@
 #pragma once
 // Tuned notes, drums and a little sequencer on top of the building blocks in dsp.h.
 
-#include <initializer_list>
-
 #include "dsp.h"
+
+#include <initializer_list>
 
 namespace ph::synth {
 
@@ -18,7 +18,8 @@ enum class Voice {
 
 // One note from `start` (seconds) held for `hold` seconds; its release rings on after that.
 void Note(Buffer& b, double start, double hold, double midi, double amp, Voice voice);
-void Chord(Buffer& b, double start, double hold, std::initializer_list<double> midis, double amp, Voice voice);
+void Chord(Buffer& b, double start, double hold, std::initializer_list<double> midis, double amp,
+           Voice voice);
 
 void Kick(Buffer& b, double start, double amp);
 void Hat(Buffer& b, double start, double amp, Noise& noise);
