@@ -5,12 +5,31 @@
 #include "platform/audio/audio_components.h"
 #include "platform/audio/clip_store.h"
 #include "platform/content/content_paths.h"
+#include "platform/content/load_steps.h"
+#include "platform/nav/nav_components.h"
+#include "platform/nav/nav_mesh_system.h"
+#include "platform/physics/physics.h"
 
 namespace ph {
 
 void RegisterAllComponents(TypeRegistry& registry) {
     RegisterAnimComponents(registry);
     RegisterAudioComponents(registry);
+    RegisterNavComponents(registry);
+    RegisterPhysicsComponents(registry);
+}
+
+void InstallLoadSteps() {
+    LoadSteps::Add("navmesh", [](Scene& staging, const std::function<void(float)>& progress) {
+        // Scenes without walkable geometry (the menu) simply have no navmesh.
+        NavMeshBuildInput input = CollectNavInput(staging);
+        if (input.indices.empty()) return LoadResult{};
+        NavBakeResult baked = NavMesh::Bake(input, NavAgentConfig{});
+        progress(1.f);
+        if (!baked.success) return LoadResult::Fail("navmesh bake failed: " + baked.message);
+        staging.EnsureSystem<NavMeshSystem>().SetNavMesh(std::move(baked.navMesh));
+        return LoadResult{};
+    });
 }
 
 void SetContentRoot(const std::string& root) {

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     Random::Seed(cl.seed);
     Time::Reset();
     RegisterAllComponents(TypeRegistry::Global());
+    InstallLoadSteps();
 
     if (!cl.headless) std::puts("pesthouse: the game window is coming; running the scene headless for now.");
 

@@ -53,7 +53,7 @@ struct NavAgentConfig {
     float maxClimb = 0.3f;      // highest step, metres
     float maxSlope = 45.f;      // degrees
     float cellSize = 0.05f;     // metres; 0.8 m doorways stay open with this radius
-    float cellHeight = 0.05f;   // metres
+    float cellHeight = 0.02f;   // metres; surfaces at multiples of it come out exact
     float minRegionArea = 0.16f;  // square metres; smaller islands are dropped
 };
 
@@ -128,10 +128,9 @@ public:
 
     // Lower-level steps the agent uses.
     bool Locate(const Vec3& point, NavLocation* out) const;
-    // Moves from a location towards target along the surface, stopping at walls.
+    // Moves from a location towards target along the surface, stopping at walls; the result
+    // lies on the surface.
     bool MoveAlongSurface(const NavLocation& from, const Vec3& target, NavLocation* out) const;
-    // Height of the surface of the location's polygon at (x, z) of point.
-    bool SurfaceHeight(const NavLocation& at, const Vec3& point, float* height) const;
 
 private:
     struct Impl;

@@ -1,0 +1,52 @@
+#include "app/windowed_run.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/input/input.h"
+#include "platform/input/sdl_input.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screen.h"
+
+namespace ph {
+
+WindowedRunResult RunWindowed(Scene& scene, const WindowedRunOptions& options) {
+    WindowedRunResult result;
+    std::unique_ptr<Window> window = Window::Open(options.window, &result.error);
+    if (!window) return result;
+    std::unique_ptr<Renderer> renderer = Renderer::Create(&result.error);
+    if (!renderer) return result;
+    result.opened = true;
+    renderer->SetOverlay(options.overlay);
+    if (options.onOpen) options.onOpen(*window);
+
+    SdlInput input;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (true) {
+        Input::BeginFrame();
+        input.SetWindowMetrics(window->width(), window->height(), window->drawableWidth(), window->drawableHeight());
+        const bool open = window->PollEvents([&](const void* e) {
+            input.HandleEvent(e);
+            if (options.onEvent) options.onEvent(e);
+        });
+        if (!open) break;
+
+        const auto now = Clock::now();
+        const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.f, options.maxFrameDelta);
+        last = now;
+        Screen::SetSize(window->drawableWidth(), window->drawableHeight());
+        scene.Frame(dt);
+
+        window->MakeCurrent();
+        renderer->Render(scene, window->drawableWidth(), window->drawableHeight());
+        window->SwapBuffers();
+        ++result.frames;
+    }
+    window->MakeCurrent();
+    if (options.onClose) options.onClose();
+    renderer.reset();  // its GL objects go before the context
+    return result;
+}
+
+}  // namespace ph

@@ -1,0 +1,162 @@
+#include "physics_fixture.h"
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace ph {
+namespace {
+
+using test::PhysicsTest;
+
+class RaycastTest : public PhysicsTest {
+protected:
+    // Along +x: a box around the origin, a trigger, then boxes B and C.
+    void Row() {
+        around = Box("Around", Vec3(0.f), Vec3(1.f));
+        trigger = Box("Trigger", Vec3(2, 0, 0), Vec3(1.f));
+        trigger->GetComponent<Collider>()->isTrigger = true;
+        b = Box("B", Vec3(4, 0, 0), Vec3(1.f));
+        b->SetTag("Wall");
+        c = Box("C", Vec3(6, 0, 0), Vec3(1.f));
+    }
+    GameObject *around = nullptr, *trigger = nullptr, *b = nullptr, *c = nullptr;
+};
+
+TEST_F(RaycastTest, ClosestHitSkipsTriggersAndTheColliderAroundTheOrigin) {
+    Row();
+    RaycastHit hit;
+    ASSERT_TRUE(world().Raycast(Vec3(0.f), Vec3(2, 0, 0), hit));  // direction need not be unit
+    EXPECT_EQ(hit.collider, b->GetComponent<Collider>());
+    EXPECT_EQ(hit.object, b);
+    EXPECT_EQ(hit.tag, "Wall");
+    EXPECT_EQ(hit.rigidBody, nullptr);
+    EXPECT_NEAR(hit.point.x, 3.5f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.x, -1.f, 1e-4f);
+
+    EXPECT_FALSE(world().Raycast(Vec3(0.f), Vec3(1, 0, 0), 3.4f));  // too short
+    EXPECT_TRUE(Physics::Raycast(scene, Vec3(0.f), Vec3(1, 0, 0), 3.6f));
+
+    const auto all = world().RaycastAll(Vec3(0.f), Vec3(1, 0, 0));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].object, b);
+    EXPECT_EQ(all[1].object, c);
+    EXPECT_NEAR(all[1].distance, 5.5f, 1e-3f);
+}
+
+TEST_F(RaycastTest, LayerMaskSelectsTheLayersThatCanBeHit) {
+    Row();
+    b->GetComponent<Collider>()->layer = 5;
+    c->GetComponent<Collider>()->layer = kIgnoreRaycastLayer;
+    struct Case {
+        uint32_t mask;
+        GameObject* expected;
+    };
+    const Case cases[] = {
+        {kAllLayers, b},
+        {kAllLayers & ~(1u << 5), c},
+        {kDefaultRaycastLayers & ~(1u << 5), nullptr},
+        {1u << 5, b},
+    };
+    for (const Case& k : cases) {
+        RaycastHit hit;
+        const bool any = world().Raycast(Vec3(-0.1f, 0, 0.1f), Vec3(1, 0, 0), kMaxRayDistance, k.mask, &hit);
+        EXPECT_EQ(any ? hit.object : nullptr, k.expected) << std::hex << k.mask;
+    }
+}
+
+TEST_F(RaycastTest, MeshHitInterpolatesTheTriangleUv) {
+    GameObject* ground = scene.NewObject("Ground");
+    ground->transform().SetPosition(Vec3(10, 0, 0));
+    ground->transform().SetLocalScale(Vec3(2.f));
+    ground->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2},
+                                                  {{0, 0}, {1, 0}, {0, 1}});
+    RaycastHit hit;
+    // Local (0.25, 0, 0.5) of the scaled, moved triangle; hit from above and from below.
+    for (float fromY : {1.f, -1.f}) {
+        ASSERT_TRUE(world().Raycast(Vec3(10.5f, fromY, 1.f), Vec3(0, -fromY, 0), hit)) << fromY;
+        EXPECT_NEAR(hit.textureCoord.x, 0.25f, 1e-4f);
+        EXPECT_NEAR(hit.textureCoord.y, 0.5f, 1e-4f);
+        EXPECT_NEAR(hit.point.y, 0.f, 1e-5f);
+        EXPECT_NEAR(hit.normal.y, fromY, 1e-5f);  // faces the ray's origin
+    }
+    EXPECT_FALSE(world().Raycast(Vec3(11.9f, 1, 1.9f), Vec3(0, -1, 0)));  // outside the triangle
+}
+
+TEST_F(RaycastTest, BoxHitGivesTheUvOfTheFace) {
+    GameObject* box = Box("Crate", Vec3(0.f), Vec3(2.f));
+    box->transform().SetRotation(AngleAxis(90.f, Vec3(0, 1, 0)));  // local +z now faces world +x
+    struct Case {
+        const char* face;
+        Vec3 origin, direction;
+        Vec2 uv;
+    };
+    const Case cases[] = {
+        // Looking at local +z from outside: u runs along local -x, v along +y.
+        {"+z", {5, -0.5f, 0.5f}, {-1, 0, 0}, {0.75f, 0.25f}},
+        // Top: u along local +x, v along local +z.
+        {"+y", {0.5f, 5, 0.25f}, {0, -1, 0}, {0.375f, 0.75f}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.face);
+        RaycastHit hit;
+        ASSERT_TRUE(world().Raycast(k.origin, k.direction, hit));
+        EXPECT_NEAR(hit.textureCoord.x, k.uv.x, 1e-3f);
+        EXPECT_NEAR(hit.textureCoord.y, k.uv.y, 1e-3f);
+    }
+}
+
+TEST_F(RaycastTest, HitsABodysChildCollidersWhereverTheBodyAndThePartsMove) {
+    for (bool compound : {false, true}) {
+        SCOPED_TRACE(compound ? "compound" : "single collider");
+        Scene local;
+        auto& physics = local.EnsureSystem<PhysicsWorld>();
+        GameObject* root = local.NewObject("Mouse");
+        root->transform().SetPosition(Vec3(0, 0, 3));
+        auto* body = root->AddComponent<RigidBody>();
+        body->isKinematic = true;
+        GameObject* part = local.NewObject("Body", &root->transform());
+        part->SetTag("Biology");
+        auto* sphere = part->AddComponent<SphereCollider>();
+        sphere->radius = 0.25f;
+        if (compound) {
+            GameObject* tail = local.NewObject("Tail", &root->transform());
+            tail->transform().SetLocalPosition(Vec3(1, 0, 0));
+            tail->AddComponent<BoxCollider>()->size = Vec3(0.1f);
+        }
+        RaycastHit hit;
+        ASSERT_TRUE(physics.Raycast(Vec3(0.f), Vec3(0, 0, 1), hit));
+        EXPECT_EQ(hit.collider, sphere);
+        EXPECT_EQ(hit.rigidBody, body);
+        EXPECT_EQ(hit.tag, "Biology");
+        EXPECT_NEAR(hit.distance, 2.75f, 1e-3f);
+
+        // Queries see the poses of the last step: the body moved, then a part within it.
+        root->transform().SetPosition(Vec3(0, 0, 5));
+        local.Frame(Time::fixedDeltaTime());
+        ASSERT_TRUE(physics.Raycast(Vec3(0.f), Vec3(0, 0, 1), hit));
+        EXPECT_NEAR(hit.distance, 4.75f, 1e-3f);
+        part->transform().SetLocalPosition(Vec3(0, 0, 1));
+        local.Frame(Time::fixedDeltaTime());
+        ASSERT_TRUE(physics.Raycast(Vec3(0.f), Vec3(0, 0, 1), hit));
+        EXPECT_NEAR(hit.distance, 5.75f, 1e-3f);
+    }
+}
+
+TEST_F(RaycastTest, OverlapSphereFindsRealOverlapsOnly) {
+    GameObject* near = Box("Near", Vec3(0.5f, 0, 0), Vec3(0.5f));
+    Box("Corner", Vec3(0.7f, 0.7f, 0.7f), Vec3(0.6f));  // bounding boxes overlap, shapes do not
+    GameObject* volume = Box("Volume", Vec3(-0.6f, 0, 0), Vec3(0.5f));
+    volume->GetComponent<Collider>()->isTrigger = true;
+    auto found = world().OverlapSphere(Vec3(0.f), 0.5f);
+    std::vector<GameObject*> objects;
+    for (Collider* c : found) objects.push_back(&c->gameObject());
+    std::sort(objects.begin(), objects.end());
+    std::vector<GameObject*> expected{near, volume};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(objects, expected);
+    EXPECT_EQ(world().OverlapSphere(Vec3(0.f), 0.5f, kAllLayers, false).size(), 1u);
+}
+
+}  // namespace
+}  // namespace ph
