@@ -9,6 +9,7 @@
 #include "platform/content/content_paths.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/scene_loader.h"
+#include "platform/prefs/preferences.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
 
     if (!cl.headless) std::puts("pesthouse: the game window is coming; running the scene headless for now.");
 
+    const std::string dataDir = cl.dataDir.empty() ? Preferences::DefaultDataDir() : cl.dataDir;
+    if (const auto opened = Preferences::Global().Open(dataDir); !opened.ok)
+        std::fprintf(stderr, "pesthouse: preferences kept in memory only: %s\n", opened.message.c_str());
+
     Scene scene;
     const LoadResult loaded = SceneLoader::LoadAndSwitch(cl.scene, scene);
     if (!loaded.ok) {
@@ -43,6 +48,7 @@ int main(int argc, char** argv) {
     const RunReport report = RunHeadless(scene, cl.seconds);
     std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(), cl.seconds, report).c_str(), stdout);
     scene.Clear(false);
+    Preferences::Global().Save();
     AudioMixer::Shutdown();
     return 0;
 }

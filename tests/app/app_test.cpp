@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/command_line.h"
+
+namespace ph {
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+RunResult RunGame(const std::string& args) {
+    RunResult r;
+    const std::string cmd = std::string(PESTHOUSE_EXE) + " " + args + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    char buf[512];
+    while (fgets(buf, sizeof buf, pipe)) r.output += buf;
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(AppTest, HeadlessRunOfTheSandboxPrintsItsReport) {
+    const RunResult r = RunGame("--headless --scene Sandbox --seconds 2 --data-dir " +
+                                std::filesystem::temp_directory_path().string() + "/ph_app_data");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("headless run of Sandbox: 2.0 game seconds"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("frames 120, fixed steps 100"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("frame cost: mean"), std::string::npos) << r.output;
+}
+
+TEST(AppTest, ABrokenSceneExitsNonZeroNamingTheFileAndJsonPath) {
+    const auto path = std::filesystem::temp_directory_path() / "ph_broken_scene.json";
+    std::ofstream(path) << R"({"objects": [ {"name": "A", "components": [ {"type": "BoxCollider", "size": "big"} ]} ]})";
+    const RunResult r = RunGame("--headless --scene " + path.string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find(path.string()), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("$.objects[0].components[0].size"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("expected [x, y, z]"), std::string::npos) << r.output;
+    std::filesystem::remove(path);
+}
+
+TEST(CommandLineTest, ReadsOptionsAndRejectsBadOnes) {
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+    };
+    const Case cases[] = {
+        {{"--headless", "--scene", "GameMode1", "--seconds", "600", "--seed", "7"}, true},
+        {{"--seconds", "-1"}, false},
+        {{"--seconds"}, false},
+        {{"--seed", "x"}, false},
+        {{"--fly"}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("pesthouse")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        const CommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(cl.error.empty(), c.ok) << cl.error;
+    }
+    std::vector<char*> argv{const_cast<char*>("pesthouse"), const_cast<char*>("--headless"),
+                            const_cast<char*>("--scene"), const_cast<char*>("GameMode1"),
+                            const_cast<char*>("--seconds"), const_cast<char*>("600")};
+    const CommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_TRUE(cl.headless);
+    EXPECT_EQ(cl.scene, "GameMode1");
+    EXPECT_EQ(cl.seconds, 600.f);
+}
+
+}  // namespace
+}  // namespace ph
