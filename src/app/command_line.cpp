@@ -28,6 +28,9 @@ const char* UsageText() {
            "  --seed N            seed of the random source (default 1)\n"
            "  --data-dir DIR      where the preferences store lives\n"
            "  --content-dir DIR   content root (default: the built-in content)\n"
+           "  --screenshot FILE   render off-screen at 1280x720 after --frames N frames (default 60), write a PNG\n"
+           "  --frames N          frames to run before the screenshot\n"
+           "  --view NAME         look through the scene's camera View_NAME (a room, the table top, ...)\n"
            "  --verbose           echo the developer log to stderr\n";
 }
 
@@ -54,6 +57,15 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             if (const char* v = value("a directory")) cl.dataDir = v;
         } else if (arg == "--content-dir") {
             if (const char* v = value("a directory")) cl.contentDir = v;
+        } else if (arg == "--screenshot") {
+            if (const char* v = value("a PNG file path")) cl.screenshot = v;
+        } else if (arg == "--view") {
+            if (const char* v = value("a camera name")) cl.view = v;
+        } else if (arg == "--frames") {
+            uint64_t n = 0;
+            const char* v = value("a whole number");
+            if (v && (!ParseU64(v, &n) || n > 100000)) cl.error = "--frames needs a whole number up to 100000";
+            cl.frames = static_cast<int>(n);
         } else if (arg == "--seconds") {
             const char* v = value("a number of seconds");
             if (v && (!ParseFloat(v, &cl.seconds) || cl.seconds < 0.f)) cl.error = "--seconds needs a number >= 0";

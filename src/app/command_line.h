@@ -14,6 +14,9 @@ struct CommandLine {
     uint64_t seed = 1;
     std::string dataDir;        // empty: the user's data directory
     std::string contentDir;     // empty: the built-in content root
+    std::string screenshot;     // --screenshot FILE: render off-screen and write a PNG
+    int frames = 60;            // frames before the screenshot
+    std::string view;           // --view NAME: look through the scene's camera "View_NAME" (or NAME)
     bool verbose = false;
     bool help = false;
     std::string error;          // set when the arguments could not be read

@@ -1,5 +1,7 @@
 #include "app/engine_registration.h"
 
+#include "app/drag_orbit.h"
+
 #include "platform/anim/anim_components.h"
 #include "platform/anim/animator_controller_library.h"
 #include "platform/audio/audio_components.h"
@@ -9,6 +11,8 @@
 #include "platform/nav/nav_components.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui_components.h"
 
 namespace ph {
 
@@ -17,6 +21,9 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterAudioComponents(registry);
     RegisterNavComponents(registry);
     RegisterPhysicsComponents(registry);
+    RegisterRenderComponents(registry);
+    RegisterUiComponents(registry);
+    registry.Add<DragOrbit>("DragOrbit");
 }
 
 void InstallLoadSteps() {

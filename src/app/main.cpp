@@ -6,16 +6,46 @@
 #include "app/command_line.h"
 #include "app/engine_registration.h"
 #include "app/headless_run.h"
-#include "platform/content/content_paths.h"
+#include "app/screenshot_run.h"
+#include "app/view_select.h"
+#include "app/windowed_run.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/content/content_paths.h"
 #include "platform/content/scene_loader.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
+#include "platform/ui/ui_renderer.h"
+
+namespace {
+
+using namespace ph;
+
+// The UI draws over the 3D pass in the window and in screenshots; GL comes up inside those runs,
+// so the UI renderer starts on its first frame.
+struct UiOverlay {
+    UiRenderer ui;
+    bool tried = false;
+    void Draw(Scene& scene, int w, int h) {
+        if (!tried) {
+            tried = true;
+            if (!ui.Init()) Debug::LogError("UI disabled: " + ui.error());
+        }
+        if (ui.initialized()) ui.Draw(scene, w, h);
+    }
+};
+
+int Finish(Scene& scene, int status) {
+    scene.Clear(false);
+    Preferences::Global().Save();
+    AudioMixer::Shutdown();
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    using namespace ph;
     const CommandLine cl = ParseCommandLine(argc, argv);
     if (cl.help) {
         std::fputs(UsageText(), stdout);
@@ -27,13 +57,12 @@ int main(int argc, char** argv) {
     }
     Debug::SetEcho(cl.verbose);
     SetContentRoot(cl.contentDir.empty() ? ContentPaths::Root() : cl.contentDir);
-    AudioMixer::Init(AudioDeviceKind::Null);
+    const bool windowed = !cl.headless && cl.screenshot.empty();
+    AudioMixer::Init(windowed ? AudioDeviceKind::Sdl : AudioDeviceKind::Null);
     Random::Seed(cl.seed);
     Time::Reset();
     RegisterAllComponents(TypeRegistry::Global());
     InstallLoadSteps();
-
-    if (!cl.headless) std::puts("pesthouse: the game window is coming; running the scene headless for now.");
 
     const std::string dataDir = cl.dataDir.empty() ? Preferences::DefaultDataDir() : cl.dataDir;
     if (const auto opened = Preferences::Global().Open(dataDir); !opened.ok)
@@ -43,12 +72,39 @@ int main(int argc, char** argv) {
     const LoadResult loaded = SceneLoader::LoadAndSwitch(cl.scene, scene);
     if (!loaded.ok) {
         std::fprintf(stderr, "pesthouse: cannot load scene: %s\n", loaded.error.c_str());
-        return 1;
+        return Finish(scene, 1);
     }
+    if (!cl.view.empty() && !SelectView(scene, cl.view)) {
+        std::fprintf(stderr, "pesthouse: the scene has no camera View_%s\n", cl.view.c_str());
+        return Finish(scene, 1);
+    }
+
+    UiOverlay overlay;
+    if (!cl.screenshot.empty()) {
+        ScreenshotOptions shot;
+        shot.path = cl.screenshot;
+        shot.frames = cl.frames;
+        shot.overlay = [&](int w, int h) { overlay.Draw(scene, w, h); };
+        const ScreenshotResult r = RunScreenshot(scene, shot);
+        if (!r.ok) {
+            std::fprintf(stderr, "pesthouse: screenshot failed: %s\n", r.error.c_str());
+            return Finish(scene, 1);
+        }
+        std::printf("pesthouse: wrote %s (%s)\n", cl.screenshot.c_str(), r.backend.c_str());
+        return Finish(scene, 0);
+    }
+    if (windowed) {
+        WindowedRunOptions options;
+        options.overlay = [&](int w, int h) { overlay.Draw(scene, w, h); };
+        options.onClose = [&] { overlay.ui.Shutdown(); };
+        const WindowedRunResult w = RunWindowed(scene, options);
+        if (w.opened) return Finish(scene, 0);
+        std::printf("pesthouse: %s; running headless instead.\n", w.error.c_str());
+        AudioMixer::Shutdown();
+        AudioMixer::Init(AudioDeviceKind::Null);
+    }
+
     const RunReport report = RunHeadless(scene, cl.seconds);
     std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(), cl.seconds, report).c_str(), stdout);
-    scene.Clear(false);
-    Preferences::Global().Save();
-    AudioMixer::Shutdown();
-    return 0;
+    return Finish(scene, 0);
 }

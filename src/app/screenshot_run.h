@@ -2,17 +2,17 @@
 // Runs a scene for a number of frames at the headless frame delta, then renders it off-screen (no
 // window shows; works without a display) and writes the picture as a PNG file.
 
+#include "platform/scene/scene.h"
+
 #include <functional>
 #include <string>
-
-#include "platform/scene/scene.h"
 
 namespace ph {
 
 struct ScreenshotOptions {
-    std::string path;    // the PNG file to write
-    int frames = 60;     // scene frames before the picture; 0 renders the scene as loaded
-    int width = 1280;    // pixels
+    std::string path;  // the PNG file to write
+    int frames = 60;   // scene frames before the picture; 0 renders the scene as loaded
+    int width = 1280;  // pixels
     int height = 720;
     int msaaSamples = 4;
     // Drawn over the 3D pass, as in the window: the UI draws here.

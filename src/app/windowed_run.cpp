@@ -1,12 +1,12 @@
 #include "app/windowed_run.h"
 
-#include <algorithm>
-#include <chrono>
-
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace ph {
 
@@ -25,7 +25,8 @@ WindowedRunResult RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     auto last = Clock::now();
     while (true) {
         Input::BeginFrame();
-        input.SetWindowMetrics(window->width(), window->height(), window->drawableWidth(), window->drawableHeight());
+        input.SetWindowMetrics(window->width(), window->height(), window->drawableWidth(),
+                               window->drawableHeight());
         const bool open = window->PollEvents([&](const void* e) {
             input.HandleEvent(e);
             if (options.onEvent) options.onEvent(e);
@@ -33,7 +34,8 @@ WindowedRunResult RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         if (!open) break;
 
         const auto now = Clock::now();
-        const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.f, options.maxFrameDelta);
+        const float dt =
+            std::clamp(std::chrono::duration<float>(now - last).count(), 0.f, options.maxFrameDelta);
         last = now;
         Screen::SetSize(window->drawableWidth(), window->drawableHeight());
         scene.Frame(dt);

@@ -2,12 +2,12 @@
 // Runs a scene in the desktop window until the window closes: each frame reads input events, runs
 // the scene with the real time since the last frame, renders and presents.
 
+#include "platform/render/window.h"
+#include "platform/scene/scene.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include "platform/render/window.h"
-#include "platform/scene/scene.h"
 
 namespace ph {
 

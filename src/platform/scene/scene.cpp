@@ -209,6 +209,7 @@ void Scene::RunPendingStarts() {
 
 void Scene::Frame(float unscaledDelta) {
     Time::BeginFrame(unscaledDelta);
+    for (SceneSystem* s : systemOrder_) s->BeginFrame();
     RunPendingStarts();
 
     const float step = Time::fixedDeltaTime();

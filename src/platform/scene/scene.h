@@ -2,7 +2,7 @@
 // The live scene: owns every object, runs the hooks and the frame loop.
 //
 // One frame (Frame):
-//   pending starts -> fixed steps while the scaled accumulator holds a step (each: every fixed tick,
+//   systems' BeginFrame -> pending starts -> fixed steps while the scaled accumulator holds a step (each: every fixed tick,
 //   then every system's FixedStep, i.e. physics and its contact events) -> pending starts ->
 //   every tick -> resumable tasks -> every late tick -> systems' EndFrame -> delayed and deferred
 //   destroys -> end-of-frame actions (a pending scene switch).
@@ -31,6 +31,8 @@ public:
     virtual ~SceneSystem() = default;
     // The scene the system serves now (it changes when a staging scene's system is adopted).
     Scene& scene() const { return *scene_; }
+    // First thing of every frame, before any start or tick: input-like work (UI hit testing).
+    virtual void BeginFrame() {}
     virtual void FixedStep(float /*dt*/) {}
     virtual void EndFrame() {}
     // Content-owned systems (a baked navmesh) are dropped when the scene is cleared for a switch and

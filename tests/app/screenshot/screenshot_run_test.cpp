@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "app/screenshot_run.h"
+
 #include "platform/render/image_io.h"
 #include "platform/render/render.h"
 #include "platform/scene/time.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace ph {
 namespace {
@@ -25,14 +26,16 @@ TEST(ScreenshotRun, RunsTheFramesThenWritesTheRenderedPicture) {
     GameObject* box = scene.NewObject("Box");
     box->AddComponent<MeshRenderer>()->color = {1, 0.2f, 0.2f, 1};
 
-    const auto path = std::filesystem::temp_directory_path() / ("ph_shot_" + std::to_string(::getpid()) + ".png");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("ph_shot_" + std::to_string(::getpid()) + ".png");
     ScreenshotOptions options;
     options.path = path.string();
     options.frames = 5;
     options.width = 200;
     options.height = 120;
     const ScreenshotResult result = RunScreenshot(scene, options);
-    if (!result.ok && result.backend.empty()) GTEST_SKIP() << "off-screen GL is not available here: " << result.error;
+    if (!result.ok && result.backend.empty())
+        GTEST_SKIP() << "off-screen GL is not available here: " << result.error;
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(Time::frameCount(), 5u);
 

@@ -1,0 +1,794 @@
+#include "platform/render/renderer.h"
+
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_registry.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/screen.h"
+#include "platform/scene/debug_log.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <epoxy/gl.h>
+#include <unordered_map>
+#include <vector>
+
+namespace ph {
+namespace {
+
+// Shader bodies are GLSL 3.30 core and GLSL ES 3.00 alike; the version line is prepended at build.
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aNormal0;
+layout(location = 8) in vec4 aNormal1;
+layout(location = 9) in vec4 aNormal2;
+layout(location = 10) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uUnlit;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPos[16];    // xyz: direction towards the light (w 0) or position (w 1)
+uniform vec4 uLightColor[16];  // rgb: colour * intensity, w: range
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 albedo = texture(uTexture, vUv) * vColor;
+    if (uUnlit != 0) {
+        fragColor = albedo;
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient;
+    for (int i = 0; i < uLightCount; ++i) {
+        vec4 lp = uLightPos[i];
+        vec4 lc = uLightColor[i];
+        vec3 l = lp.xyz;
+        float attenuation = 1.0;
+        if (lp.w > 0.5) {
+            vec3 d = lp.xyz - vWorldPos;
+            float dist = length(d);
+            l = d / max(dist, 1e-4);
+            float x = dist / max(lc.w, 1e-4);
+            float window = clamp(1.0 - x * x * x * x, 0.0, 1.0);
+            attenuation = window * window / (1.0 + 25.0 * x * x);
+        }
+        light += lc.rgb * max(dot(n, l), 0.0) * attenuation;
+    }
+    fragColor = vec4(albedo.rgb * light, albedo.a);
+}
+)";
+
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;  // of the view without its translation
+uniform sampler2D uTexture;
+uniform vec4 uTint;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(w.xyz / w.w);
+    float u = atan(d.x, d.z) * 0.15915494 + 0.5;
+    float v = asin(clamp(d.y, -1.0, 1.0)) * 0.31830989 + 0.5;
+    fragColor = vec4(textureLod(uTexture, vec2(u, v), 0.0).rgb * uTint.rgb, 1.0);
+}
+)";
+
+const char* kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec3 world = aCentreSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * aCentreSize.w;
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r = length(vCorner) * 2.0;
+    float a = vColor.a * (1.0 - smoothstep(0.5, 1.0, r));
+    if (a <= 0.003) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+const char* kLineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kLineFragment = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+struct MeshInstance {
+    float model[16];
+    float normal[12];  // three columns, padded to vec4
+    float color[4];
+};
+static_assert(sizeof(MeshInstance) == 32 * sizeof(float));
+
+struct ParticleInstance {
+    float centreSize[4];
+    float color[4];
+};
+
+struct LineVertex {
+    float position[3];
+    float color[4];
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint64_t version = 0;
+    std::weak_ptr<Texture2D> source;
+};
+
+struct DrawItem {
+    MeshRenderer* renderer;
+    const GpuMesh* mesh;
+    GLuint texture;
+    bool unlit;
+    float distance;  // from the camera, for see-through sorting
+    Vec4 color;
+};
+
+struct Plane {
+    Vec3 n;
+    float d;
+};
+
+std::array<Plane, 6> FrustumPlanes(const glm::mat4& vp) {
+    const glm::mat4 m = glm::transpose(vp);  // rows of vp as columns
+    const Vec4 rows[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    std::array<Plane, 6> planes;
+    for (int i = 0; i < 6; ++i) {
+        const float len = glm::length(Vec3(rows[i]));
+        planes[i] = {Vec3(rows[i]) / len, rows[i].w / len};
+    }
+    return planes;
+}
+
+bool BoxVisible(const std::array<Plane, 6>& planes, const Vec3& lo, const Vec3& hi) {
+    for (const Plane& p : planes) {
+        const Vec3 far(p.n.x >= 0 ? hi.x : lo.x, p.n.y >= 0 ? hi.y : lo.y, p.n.z >= 0 ? hi.z : lo.z);
+        if (glm::dot(p.n, far) + p.d < 0.f) return false;
+    }
+    return true;
+}
+
+bool SphereVisible(const std::array<Plane, 6>& planes, const Vec3& c, float r) {
+    for (const Plane& p : planes)
+        if (glm::dot(p.n, c) + p.d < -r) return false;
+    return true;
+}
+
+GLuint Compile(GLenum kind, const std::string& source, std::string* error) {
+    GLuint s = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const std::string& header, const char* vs, const char* fs, std::string* error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, header + vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, header + fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader link failed: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void CopyMatrix(float* out, const glm::mat4& m) { std::memcpy(out, &m[0][0], 16 * sizeof(float)); }
+
+}  // namespace
+
+struct Renderer::Impl {
+    std::string glInfo;
+    RenderStats stats;
+    std::function<void(int, int)> overlay;
+
+    GLuint meshProgram = 0, skyProgram = 0, particleProgram = 0, lineProgram = 0;
+    struct {
+        GLint viewProj, texture, unlit, ambient, lightCount, lightPos, lightColor;
+    } mesh{};
+    struct {
+        GLint invViewProj, texture, tint;
+    } sky{};
+    struct {
+        GLint viewProj, right, up;
+    } particle{};
+    GLint lineViewProj = -1;
+
+    std::unordered_map<const MeshData*, GpuMesh> meshes;
+    std::unordered_map<uint64_t, GpuTexture> textures;
+    GLuint whiteTexture = 0;
+    GLuint instanceBuffer = 0;
+    size_t instanceCapacity = 0;
+    GLuint emptyVao = 0;
+    GLuint particleVao = 0, particleQuad = 0, particleBuffer = 0;
+    size_t particleCapacity = 0;
+    GLuint lineVao = 0, lineBuffer = 0;
+    size_t lineCapacity = 0;
+    uint64_t frame = 0;
+
+    std::vector<DrawItem> opaque, transparent;
+    std::vector<MeshInstance> instances;
+    std::vector<ParticleInstance> particleData;
+    std::vector<LineVertex> lineData;
+
+    ~Impl() {
+        for (auto& [_, m] : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        for (auto& [_, t] : textures) glDeleteTextures(1, &t.id);
+        glDeleteTextures(1, &whiteTexture);
+        GLuint buffers[] = {instanceBuffer, particleQuad, particleBuffer, lineBuffer};
+        glDeleteBuffers(4, buffers);
+        GLuint vaos[] = {emptyVao, particleVao, lineVao};
+        glDeleteVertexArrays(3, vaos);
+        for (GLuint p : {meshProgram, skyProgram, particleProgram, lineProgram}) glDeleteProgram(p);
+    }
+
+    bool Init(std::string* error) {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (!version) {
+            if (error) *error = "no current GL context";
+            return false;
+        }
+        glInfo = std::string(version) + " | " + (renderer ? renderer : "?");
+        const bool es = std::strstr(version, "OpenGL ES") != nullptr;
+        const std::string header =
+            es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+        meshProgram = Link(header, kMeshVertex, kMeshFragment, error);
+        skyProgram = Link(header, kSkyVertex, kSkyFragment, error);
+        particleProgram = Link(header, kParticleVertex, kParticleFragment, error);
+        lineProgram = Link(header, kLineVertex, kLineFragment, error);
+        if (!meshProgram || !skyProgram || !particleProgram || !lineProgram) return false;
+
+        mesh.viewProj = glGetUniformLocation(meshProgram, "uViewProj");
+        mesh.texture = glGetUniformLocation(meshProgram, "uTexture");
+        mesh.unlit = glGetUniformLocation(meshProgram, "uUnlit");
+        mesh.ambient = glGetUniformLocation(meshProgram, "uAmbient");
+        mesh.lightCount = glGetUniformLocation(meshProgram, "uLightCount");
+        mesh.lightPos = glGetUniformLocation(meshProgram, "uLightPos");
+        mesh.lightColor = glGetUniformLocation(meshProgram, "uLightColor");
+        sky.invViewProj = glGetUniformLocation(skyProgram, "uInvViewProj");
+        sky.texture = glGetUniformLocation(skyProgram, "uTexture");
+        sky.tint = glGetUniformLocation(skyProgram, "uTint");
+        particle.viewProj = glGetUniformLocation(particleProgram, "uViewProj");
+        particle.right = glGetUniformLocation(particleProgram, "uCameraRight");
+        particle.up = glGetUniformLocation(particleProgram, "uCameraUp");
+        lineViewProj = glGetUniformLocation(lineProgram, "uViewProj");
+
+        const uint8_t white[4] = {255, 255, 255, 255};
+        glGenTextures(1, &whiteTexture);
+        glBindTexture(GL_TEXTURE_2D, whiteTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+        glGenBuffers(1, &instanceBuffer);
+        glGenVertexArrays(1, &emptyVao);
+
+        const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+        glGenVertexArrays(1, &particleVao);
+        glBindVertexArray(particleVao);
+        glGenBuffers(1, &particleQuad);
+        glBindBuffer(GL_ARRAY_BUFFER, particleQuad);
+        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        glGenBuffers(1, &particleBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+        for (GLuint a = 1; a <= 2; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                                  reinterpret_cast<const void*>((a - 1) * 4 * sizeof(float)));
+            glVertexAttribDivisor(a, 1);
+        }
+
+        glGenVertexArrays(1, &lineVao);
+        glBindVertexArray(lineVao);
+        glGenBuffers(1, &lineBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glBindVertexArray(0);
+        const GLenum err = glGetError();
+        if (err != GL_NO_ERROR) {
+            if (error) *error = "GL error " + std::to_string(err) + " while setting up the renderer";
+            return false;
+        }
+        return true;
+    }
+
+    const GpuMesh* MeshFor(const MeshData* data) {
+        auto it = meshes.find(data);
+        if (it != meshes.end()) return &it->second;
+        GpuMesh m;
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(MeshVertex)),
+                     data->vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data->indices.size() * sizeof(uint32_t)), data->indices.data(),
+                     GL_STATIC_DRAW);
+        for (GLuint a = 3; a <= 10; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        m.indexCount = static_cast<GLsizei>(data->indices.size());
+        return &meshes.emplace(data, m).first->second;
+    }
+
+    GLuint TextureFor(const TexturePtr& tex) {
+        if (!tex) return whiteTexture;
+        GpuTexture& g = textures[tex->id()];
+        if (g.id && g.version == tex->appliedVersion()) return g.id;
+        if (!g.id) glGenTextures(1, &g.id);
+        g.version = tex->appliedVersion();
+        g.source = tex;
+        const std::vector<uint8_t> pixels = tex->ToRgba8();
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.data());
+        const bool point = tex->filterMode == FilterMode::Point;
+        const GLint wrap = tex->wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+        if (tex->hasMipChain()) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                            point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR);
+        }
+        return g.id;
+    }
+
+    // Textures whose last owner let go are deleted from the GPU now and then.
+    void SweepTextures() {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.source.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void Render(Scene& scene, int fbWidth, int fbHeight) {
+        stats = {};
+        ++frame;
+        Screen::SetSize(fbWidth, fbHeight);
+        glViewport(0, 0, fbWidth, fbHeight);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+        RenderRegistry* registry = scene.GetSystem<RenderRegistry>();
+        std::vector<Camera*> cameras = registry ? registry->cameras : std::vector<Camera*>{};
+        std::stable_sort(cameras.begin(), cameras.end(),
+                         [](Camera* a, Camera* b) { return a->depth < b->depth; });
+        if (cameras.empty()) {
+            glClearColor(0.f, 0.f, 0.f, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        for (Camera* camera : cameras) DrawCamera(scene, *registry, *camera);
+
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, fbWidth, fbHeight);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        if (frame % 120 == 0) SweepTextures();
+        if (overlay) overlay(fbWidth, fbHeight);
+    }
+
+    void DrawCamera(Scene& scene, RenderRegistry& registry, Camera& camera) {
+        ++stats.cameras;
+        const Vec4 r = camera.pixelRect();
+        const GLint x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
+        const GLsizei w = static_cast<GLsizei>(std::lround(r.z)), h = static_cast<GLsizei>(std::lround(r.w));
+        glViewport(x, y, w, h);
+        glScissor(x, y, w, h);
+        glEnable(GL_SCISSOR_TEST);
+
+        GLbitfield clear = 0;
+        if (camera.clearFlags == CameraClearFlags::Skybox ||
+            camera.clearFlags == CameraClearFlags::SolidColor) {
+            const Vec4 bg = camera.backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, bg.a);
+            clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+        } else if (camera.clearFlags == CameraClearFlags::Depth) {
+            clear |= GL_DEPTH_BUFFER_BIT;
+        }
+        glDepthMask(GL_TRUE);
+        if (clear) glClear(clear);
+
+        const glm::mat4 view = camera.worldToCameraMatrix();
+        const glm::mat4 proj = camera.projectionMatrix();
+        const glm::mat4 viewProj = proj * view;
+        const auto planes = FrustumPlanes(viewProj);
+        const Vec3 camPos = camera.transform().position();
+        const Vec3 camForward = camera.transform().forward();
+        RenderSettings& settings = RenderSettings::Of(scene);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // the view mirrors z, which turns our counter-clockwise faces clockwise
+        glDisable(GL_BLEND);
+
+        CollectMeshes(registry, planes, camPos, camForward);
+        UseMeshProgram(registry, settings, viewProj, planes, camPos);
+        UploadInstances();
+        DrawItems(opaque, 0);
+
+        const TexturePtr skyTexture = settings.skybox ? settings.skybox->GetTexture("_Tex") : nullptr;
+        if (camera.clearFlags == CameraClearFlags::Skybox && skyTexture)
+            DrawSky(camera, settings, skyTexture);
+
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(meshProgram);
+        DrawItems(transparent, opaque.size());
+        glDisable(GL_CULL_FACE);
+        DrawParticles(registry, viewProj, planes, camera);
+        DrawLines(registry, viewProj, camPos);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    void CollectMeshes(RenderRegistry& registry, const std::array<Plane, 6>& planes, const Vec3& camPos,
+                       const Vec3& camForward) {
+        opaque.clear();
+        transparent.clear();
+        for (MeshRenderer* mr : registry.meshRenderers) {
+            const MeshData* data = mr->meshData();
+            if (!data) continue;
+            Vec3 lo, hi;
+            mr->GetWorldBounds(lo, hi);
+            if (!BoxVisible(planes, lo, hi)) {
+                ++stats.meshesCulled;
+                continue;
+            }
+            const MaterialPtr& mat = mr->material();
+            DrawItem item{mr,
+                          MeshFor(data),
+                          TextureFor(mat->mainTexture()),
+                          mat->unlit,
+                          glm::dot((lo + hi) * 0.5f - camPos, camForward),
+                          mat->color};
+            (mat->color.a < 0.999f ? transparent : opaque).push_back(item);
+        }
+        std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.texture != b.texture) return a.texture < b.texture;
+            return a.unlit < b.unlit;
+        });
+        std::sort(transparent.begin(), transparent.end(),
+                  [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+        stats.meshesDrawn += static_cast<int>(opaque.size() + transparent.size());
+    }
+
+    void UseMeshProgram(RenderRegistry& registry, const RenderSettings& settings, const glm::mat4& viewProj,
+                        const std::array<Plane, 6>& planes, const Vec3& camPos) {
+        // Every directional light first, then the nearest point lights that reach into the view.
+        std::vector<const Light*> directional, point;
+        for (const Light* l : registry.lights) {
+            if (l->type == LightType::Directional)
+                directional.push_back(l);
+            else if (SphereVisible(planes, l->transform().position(), l->range))
+                point.push_back(l);
+        }
+        std::sort(point.begin(), point.end(), [&camPos](const Light* a, const Light* b) {
+            return glm::distance(a->transform().position(), camPos) <
+                   glm::distance(b->transform().position(), camPos);
+        });
+        Vec4 pos[kMaxLights], col[kMaxLights];
+        int count = 0;
+        for (const auto* list : {&directional, &point})
+            for (const Light* l : *list) {
+                if (count == kMaxLights) break;
+                const bool dir = l->type == LightType::Directional;
+                pos[count] =
+                    dir ? Vec4(-l->transform().forward(), 0.f) : Vec4(l->transform().position(), 1.f);
+                col[count] = Vec4(Vec3(l->color) * l->intensity, l->range);
+                ++count;
+            }
+        stats.lights = count;
+        glUseProgram(meshProgram);
+        glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform1i(mesh.texture, 0);
+        glUniform3fv(mesh.ambient, 1, &settings.ambientLight[0]);
+        glUniform1i(mesh.lightCount, count);
+        if (count) {
+            glUniform4fv(mesh.lightPos, count, &pos[0][0]);
+            glUniform4fv(mesh.lightColor, count, &col[0][0]);
+        }
+    }
+
+    // One instance record per item, opaque ones first, in draw order.
+    void UploadInstances() {
+        instances.resize(opaque.size() + transparent.size());
+        size_t i = 0;
+        for (const auto* list : {&opaque, &transparent})
+            for (const DrawItem& item : *list) {
+                MeshInstance& inst = instances[i++];
+                const glm::mat4& model = item.renderer->worldMatrix();
+                CopyMatrix(inst.model, model);
+                const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+                for (int c = 0; c < 3; ++c) {
+                    inst.normal[c * 4 + 0] = nm[c].x;
+                    inst.normal[c * 4 + 1] = nm[c].y;
+                    inst.normal[c * 4 + 2] = nm[c].z;
+                    inst.normal[c * 4 + 3] = 0.f;
+                }
+                std::memcpy(inst.color, &item.color[0], sizeof inst.color);
+            }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const size_t bytes = std::max<size_t>(instances.size(), 1) * sizeof(MeshInstance);
+        if (bytes > instanceCapacity) {
+            instanceCapacity = std::max(bytes, instanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        if (!instances.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, 0,
+                            static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
+                            instances.data());
+    }
+
+    // Draws runs of equal mesh, texture and lighting mode as one instanced call each.
+    void DrawItems(const std::vector<DrawItem>& items, size_t firstInstance) {
+        glActiveTexture(GL_TEXTURE0);
+        for (size_t begin = 0; begin < items.size();) {
+            const DrawItem& head = items[begin];
+            size_t end = begin + 1;
+            while (end < items.size() && items[end].mesh == head.mesh && items[end].texture == head.texture &&
+                   items[end].unlit == head.unlit)
+                ++end;
+            glBindVertexArray(head.mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            const size_t base = (firstInstance + begin) * sizeof(MeshInstance);
+            for (GLuint a = 0; a < 8; ++a)
+                glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                      reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
+            glBindTexture(GL_TEXTURE_2D, head.texture);
+            glUniform1i(mesh.unlit, head.unlit ? 1 : 0);
+            glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(end - begin));
+            ++stats.drawCalls;
+            begin = end;
+        }
+    }
+
+    void DrawSky(const Camera& camera, const RenderSettings& settings, const TexturePtr& texture) {
+        glm::mat4 view = camera.worldToCameraMatrix();
+        view[3] = Vec4(0, 0, 0, 1);
+        const glm::mat4 inv = glm::inverse(camera.projectionMatrix() * view);
+        glUseProgram(skyProgram);
+        glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, &inv[0][0]);
+        glUniform1i(sky.texture, 0);
+        glUniform4fv(sky.tint, 1, &settings.skybox->color[0]);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(texture));
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+    }
+
+    void DrawParticles(RenderRegistry& registry, const glm::mat4& viewProj,
+                       const std::array<Plane, 6>& planes, const Camera& camera) {
+        particleData.clear();
+        for (const ParticleSystem* ps : registry.particleSystems) {
+            const glm::mat4 local = ps->worldSpace ? glm::mat4(1.f) : ps->transform().localToWorldMatrix();
+            for (const Particle& p : ps->particles()) {
+                const Vec3 c = Vec3(local * Vec4(p.position, 1.f));
+                if (!SphereVisible(planes, c, ps->size)) continue;
+                const Vec4 col = ps->ColorAt(p);
+                particleData.push_back({{c.x, c.y, c.z, ps->size}, {col.r, col.g, col.b, col.a}});
+            }
+        }
+        stats.particles += static_cast<int>(particleData.size());
+        if (particleData.empty()) return;
+        glUseProgram(particleProgram);
+        glUniformMatrix4fv(particle.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        const Vec3 right = camera.transform().right(), up = camera.transform().up();
+        glUniform3fv(particle.right, 1, &right[0]);
+        glUniform3fv(particle.up, 1, &up[0]);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+        const size_t bytes = particleData.size() * sizeof(ParticleInstance);
+        if (bytes > particleCapacity) {
+            particleCapacity = std::max(bytes, particleCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleData.data());
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particleData.size()));
+        ++stats.drawCalls;
+    }
+
+    void DrawLines(RenderRegistry& registry, const glm::mat4& viewProj, const Vec3& camPos) {
+        lineData.clear();
+        for (const LineRenderer* lr : registry.lineRenderers) {
+            std::vector<Vec3> pts = lr->WorldPositions();
+            if (lr->loop && pts.size() > 2) pts.push_back(pts.front());
+            if (pts.size() < 2) continue;
+            const float half = lr->width * 0.5f;
+            // Each point gets a side vector across the line's local direction and the view.
+            std::vector<Vec3> sides(pts.size());
+            for (size_t i = 0; i < pts.size(); ++i) {
+                const Vec3 tangent =
+                    SafeNormalize(pts[std::min(i + 1, pts.size() - 1)] - pts[i > 0 ? i - 1 : 0]);
+                Vec3 side = SafeNormalize(glm::cross(tangent, camPos - pts[i]));
+                if (side == Vec3(0)) side = SafeNormalize(glm::cross(tangent, Vec3(0, 1, 0)));
+                sides[i] = side * half;
+            }
+            const Vec4 c = lr->color;
+            auto push = [&](const Vec3& p) { lineData.push_back({{p.x, p.y, p.z}, {c.r, c.g, c.b, c.a}}); };
+            for (size_t i = 0; i + 1 < pts.size(); ++i) {
+                const Vec3 a0 = pts[i] - sides[i], a1 = pts[i] + sides[i];
+                const Vec3 b0 = pts[i + 1] - sides[i + 1], b1 = pts[i + 1] + sides[i + 1];
+                push(a0), push(b0), push(b1), push(a0), push(b1), push(a1);
+                ++stats.lineSegments;
+            }
+        }
+        if (lineData.empty()) return;
+        glUseProgram(lineProgram);
+        glUniformMatrix4fv(lineViewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glBindVertexArray(lineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+        const size_t bytes = lineData.size() * sizeof(LineVertex);
+        if (bytes > lineCapacity) {
+            lineCapacity = std::max(bytes, lineCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), lineData.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineData.size()));
+        ++stats.drawCalls;
+    }
+};
+
+std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    if (!impl->Init(error)) return nullptr;
+    Debug::Log("renderer: " + impl->glInfo);
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+void Renderer::Render(Scene& scene, int framebufferWidth, int framebufferHeight) {
+    impl_->Render(scene, std::max(framebufferWidth, 1), std::max(framebufferHeight, 1));
+}
+
+void Renderer::SetOverlay(std::function<void(int, int)> overlay) { impl_->overlay = std::move(overlay); }
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+const std::string& Renderer::glInfo() const { return impl_->glInfo; }
+
+}  // namespace ph

@@ -1,0 +1,126 @@
+#include "platform/render/window.h"
+
+#include "platform/scene/debug_log.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <epoxy/gl.h>
+
+namespace ph {
+namespace {
+bool NonEmpty(const char* s) { return s && *s; }
+}  // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool closeRequested = false;
+    bool controllers = false;
+
+    ~Impl() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
+    auto fail = [error](const std::string& message) -> std::unique_ptr<Window> {
+        if (error) *error = message;
+        Debug::LogWarning(message);
+        return nullptr;
+    };
+    // SDL would fall back to its invisible "offscreen" driver; a game window needs a real display.
+    const bool driverChosen = NonEmpty(std::getenv("SDL_VIDEODRIVER"));
+    if (!driverChosen && !NonEmpty(std::getenv("DISPLAY")) && !NonEmpty(std::getenv("WAYLAND_DISPLAY")))
+        return fail("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("cannot open a window: no display (") + SDL_GetError() + ")");
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("cannot open a window: no display (SDL found only its " + driver + " driver)");
+    }
+    auto impl = std::make_unique<Impl>();
+    // Game controllers are optional; the input service reads their events.
+    impl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    for (int samples : {options.msaaSamples > 1 ? options.msaaSamples : 0, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.width, options.height, flags);
+        if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
+        if (impl->context) break;
+        if (impl->window) SDL_DestroyWindow(impl->window);
+        impl->window = nullptr;
+        if (!samples) break;
+    }
+    if (!impl->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    if (!impl->context) return fail(std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError());
+    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    Debug::Log(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+bool Window::PollEvents(const std::function<void(const void*)>& onEvent) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (onEvent) onEvent(&e);
+        if (e.type == SDL_QUIT) impl_->closeRequested = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+            e.window.windowID == SDL_GetWindowID(impl_->window))
+            impl_->closeRequested = true;
+    }
+    return !impl_->closeRequested;
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(impl_->window); }
+
+void Window::MakeCurrent() {
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Window::closeRequested() const { return impl_->closeRequested; }
+void Window::RequestClose() { impl_->closeRequested = true; }
+
+int Window::width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return w;
+}
+int Window::height() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return h;
+}
+int Window::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return w;
+}
+int Window::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return h;
+}
+
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
+void* Window::nativeWindow() const { return impl_->window; }
+void* Window::glContext() const { return impl_->context; }
+
+}  // namespace ph

@@ -1,0 +1,56 @@
+#pragma once
+// The desktop game window: SDL2 with an OpenGL 3.3 core context, resizable, high-DPI aware, vsync.
+// Events go to a callback as `const void*` pointing at the SDL_Event, so the input service can read
+// them without SDL showing up in any header.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ph {
+
+struct WindowOptions {
+    std::string title = "Pesthouse";
+    int width = 1280;  // window units
+    int height = 720;
+    bool resizable = true;
+    bool vsync = true;
+    int msaaSamples = 4;  // 0 or 1: none; falls back to none if the driver refuses
+};
+
+class Window {
+public:
+    // Null, with *error set, when there is no display or no GL 3.3 context.
+    static std::unique_ptr<Window> Open(const WindowOptions& options = {}, std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles every pending event, passing each to onEvent first. Returns false once the window has
+    // been asked to close (also from then on).
+    bool PollEvents(const std::function<void(const void* sdlEvent)>& onEvent);
+    void SwapBuffers();
+    // Makes the window's context current and binds the default framebuffer.
+    void MakeCurrent();
+
+    bool closeRequested() const;
+    void RequestClose();
+
+    // Size in window units (what mouse events use) and in pixels (what GL draws).
+    int width() const;
+    int height() const;
+    int drawableWidth() const;
+    int drawableHeight() const;
+
+    void SetTitle(const std::string& title);
+    // The SDL_Window* and SDL_GLContext, for libraries that need them (the UI's backends).
+    void* nativeWindow() const;
+    void* glContext() const;
+
+private:
+    struct Impl;
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ph
