@@ -1,6 +1,7 @@
 #include "app/engine_registration.h"
 
 #include "app/drag_orbit.h"
+#include "app/wander_demo.h"
 
 #include "platform/anim/anim_components.h"
 #include "platform/anim/animator_controller_library.h"
@@ -24,6 +25,7 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterRenderComponents(registry);
     RegisterUiComponents(registry);
     registry.Add<DragOrbit>("DragOrbit");
+    registry.Add<WanderDemo>("WanderDemo");
 }
 
 void InstallLoadSteps() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/run_log.h"
 #include "platform/scene/time.h"
 
 namespace ph {
@@ -30,6 +31,8 @@ RunReport RunHeadless(Scene& scene, float gameSeconds) {
 }
 
 std::string FormatReport(const std::string& sceneName, float gameSeconds, const RunReport& r) {
+    std::string events;
+    for (const std::string& line : RunLog::Lines()) events += "  " + line + "\n";
     char buf[512];
     std::snprintf(buf, sizeof buf,
                   "headless run of %s: %.1f game seconds\n"
@@ -37,7 +40,7 @@ std::string FormatReport(const std::string& sceneName, float gameSeconds, const 
                   "  frame cost: mean %.3f ms, worst %.3f ms\n",
                   sceneName.c_str(), gameSeconds, static_cast<unsigned long long>(r.frames),
                   static_cast<unsigned long long>(r.fixedSteps), r.objectsAlive, r.meanFrameMs, r.worstFrameMs);
-    return buf;
+    return events + buf;
 }
 
 }  // namespace ph
