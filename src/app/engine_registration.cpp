@@ -2,6 +2,11 @@
 
 #include "app/drag_orbit.h"
 #include "app/wander_demo.h"
+#include "audio/game_audio_components.h"
+#include "core/core_components.h"
+#include "navigation/navigation_components.h"
+#include "player/player_components.h"
+#include "world/world_components.h"
 
 #include "platform/anim/anim_components.h"
 #include "platform/anim/animator_controller_library.h"
@@ -26,9 +31,17 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterUiComponents(registry);
     registry.Add<DragOrbit>("DragOrbit");
     registry.Add<WanderDemo>("WanderDemo");
+
+    RegisterCoreComponents(registry);
+    RegisterGameAudioComponents(registry);
+    RegisterNavigationComponents(registry);
+    RegisterWorldComponents(registry);
+    RegisterPlayerComponents(registry);
 }
 
 void InstallLoadSteps() {
+    // The game scene check first: a broken scene fails before the expensive bake.
+    InstallCoreLoadSteps();
     LoadSteps::Add("navmesh", [](Scene& staging, const std::function<void(float)>& progress) {
         // Scenes without walkable geometry (the menu) simply have no navmesh.
         NavMeshBuildInput input = CollectNavInput(staging);

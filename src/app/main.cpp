@@ -9,6 +9,7 @@
 #include "app/screenshot_run.h"
 #include "app/view_select.h"
 #include "app/windowed_run.h"
+#include "core/game_manager.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/content_paths.h"
 #include "platform/content/scene_loader.h"
@@ -106,5 +107,6 @@ int main(int argc, char** argv) {
 
     const RunReport report = RunHeadless(scene, cl.seconds);
     std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(), cl.seconds, report).c_str(), stdout);
+    if (const GameManager* game = GameManager::instance) std::fputs(game->ClockReport().c_str(), stdout);
     return Finish(scene, 0);
 }

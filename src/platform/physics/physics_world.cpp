@@ -12,6 +12,7 @@
 #include "platform/scene/transform.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -1087,7 +1088,10 @@ struct RayHitRecord {
 class RayCollector : public btCollisionWorld::RayResultCallback {
 public:
     RayCollector(const Vec3& origin, uint32_t mask, bool closestOnly)
-        : origin_(origin), mask_(mask), closestOnly_(closestOnly) {}
+        : origin_(origin), mask_(mask), closestOnly_(closestOnly) {
+        // The default subsimplex cast misses centimetre rays against metre-sized boxes.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const ObjectTag* tag = TagOf(static_cast<btCollisionObject*>(proxy->m_clientObject));

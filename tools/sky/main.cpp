@@ -1,0 +1,53 @@
+// ph_skygen OUT_DIR: writes the day, dusk and night sky panoramas as OUT_DIR/<name>.png.
+// Same program, same bytes: no clock, no environment, hashed noise only.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "sky.h"
+#include <stb_image_write.h>
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 512;
+
+// Written beside the target and renamed over it, so a reader never sees half a file; the temporary
+// name is this process's own, since several build folders may make the skies at once.
+bool WritePng(const std::filesystem::path& path, const ph::sky::SkyImage& img) {
+    std::filesystem::path temp = path;
+    temp += "." + std::to_string(::getpid()) + ".part";
+    if (!stbi_write_png(temp.c_str(), img.width, img.height, 3, img.rgb.data(), img.width * 3)) return false;
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ph_skygen OUT_DIR\n");
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "ph_skygen: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    int failures = 0;
+    for (const ph::sky::SkyRecipe& recipe : ph::sky::kSkies) {
+        const std::filesystem::path path = dir / (std::string(recipe.fileName) + ".png");
+        if (!WritePng(path, ph::sky::MakeSky(recipe.kind, kWidth, kHeight))) {
+            std::fprintf(stderr, "ph_skygen: cannot write %s\n", path.c_str());
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
+}
