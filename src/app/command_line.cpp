@@ -31,6 +31,7 @@ const char* UsageText() {
            "  --screenshot FILE   render off-screen at 1280x720 after --frames N frames (default 60), write a PNG\n"
            "  --frames N          frames to run before the screenshot\n"
            "  --view NAME         look through the scene's camera View_NAME (a room, the table top, ...)\n"
+           "  --free-fly          inspect: drag to look, WASD to move, Q/E down and up, Shift to hurry\n"
            "  --verbose           echo the developer log to stderr\n";
 }
 
@@ -47,6 +48,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         };
         if (arg == "--headless") {
             cl.headless = true;
+        } else if (arg == "--free-fly") {
+            cl.freeFly = true;
         } else if (arg == "--verbose") {
             cl.verbose = true;
         } else if (arg == "--help" || arg == "-h") {

@@ -17,6 +17,7 @@ struct CommandLine {
     std::string screenshot;     // --screenshot FILE: render off-screen and write a PNG
     int frames = 60;            // frames before the screenshot
     std::string view;           // --view NAME: look through the scene's camera "View_NAME" (or NAME)
+    bool freeFly = false;       // --free-fly: an inspection camera instead of the game's
     bool verbose = false;
     bool help = false;
     std::string error;          // set when the arguments could not be read

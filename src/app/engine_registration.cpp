@@ -1,6 +1,7 @@
 #include "app/engine_registration.h"
 
 #include "app/drag_orbit.h"
+#include "app/free_fly_camera.h"
 #include "app/wander_demo.h"
 #include "audio/game_audio_components.h"
 #include "core/core_components.h"
@@ -31,6 +32,7 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterUiComponents(registry);
     registry.Add<DragOrbit>("DragOrbit");
     registry.Add<WanderDemo>("WanderDemo");
+    registry.Add<FreeFlyCamera>("FreeFlyCamera");
 
     RegisterCoreComponents(registry);
     RegisterGameAudioComponents(registry);

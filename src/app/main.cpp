@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/engine_registration.h"
+#include "app/free_fly_camera.h"
 #include "app/headless_run.h"
 #include "app/screenshot_run.h"
 #include "app/view_select.h"
@@ -77,6 +78,11 @@ int main(int argc, char** argv) {
     }
     if (!cl.view.empty() && !SelectView(scene, cl.view)) {
         std::fprintf(stderr, "pesthouse: the scene has no camera View_%s\n", cl.view.c_str());
+        return Finish(scene, 1);
+    }
+
+    if (cl.freeFly && !FreeFlyCamera::Attach(scene)) {
+        std::fprintf(stderr, "pesthouse: --free-fly needs a scene with a main camera\n");
         return Finish(scene, 1);
     }
 
