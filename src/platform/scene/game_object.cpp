@@ -18,7 +18,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    if (born_) scene_->RefreshActivity(*this);
+    if (born_) scene_->RefreshActivity(*this);  // also marks the scene's live list stale
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {

@@ -36,6 +36,7 @@ GameObject* Scene::NewObject(const std::string& name, Transform* parent) {
 }
 
 void Scene::Birth(GameObject& root) {
+    StructureChanged();
     // Mark the whole subtree born first, so components that look around in their creation hook
     // find their siblings' objects consistent.
     std::vector<GameObject*> subtree;
@@ -59,6 +60,7 @@ void Scene::Birth(GameObject& root) {
 void Scene::CreateComponent(Component& c) {
     if (c.created_ || c.pendingDestroy_) return;
     c.created_ = true;
+    StructureChanged();
     c.OnCreate();
     if (c.enabled_ && c.owner_->activeInHierarchy()) SetComponentLive(c, true);
 }
@@ -66,6 +68,7 @@ void Scene::CreateComponent(Component& c) {
 void Scene::SetComponentLive(Component& c, bool live) {
     if (c.live_ == live) return;
     c.live_ = live;
+    StructureChanged();
     if (live)
         c.OnEnable();
     else
@@ -73,6 +76,7 @@ void Scene::SetComponentLive(Component& c, bool live) {
 }
 
 void Scene::RefreshActivity(GameObject& root) {
+    StructureChanged();
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -112,12 +116,14 @@ void Scene::Destroy(GameObject* object, float delaySeconds) {
     }
     object->pendingDestroy_ = true;
     pendingDestroy_.push_back(object);
+    StructureChanged();
 }
 
 void Scene::Destroy(Component* component) {
     if (!component || component->pendingDestroy_) return;
     component->pendingDestroy_ = true;
     pendingComponentDestroy_.push_back(component);
+    StructureChanged();
 }
 
 void Scene::DestroyImmediate(GameObject* object) {
@@ -182,6 +188,14 @@ void Scene::CollectLive(std::vector<Component*>& out) {
     }
 }
 
+const std::vector<Component*>& Scene::LiveComponents() {
+    if (!liveValid_) {
+        CollectLive(live_);
+        liveValid_ = true;
+    }
+    return live_;
+}
+
 void Scene::ForEachLiveComponent(const std::function<void(Component&)>& visit) {
     std::vector<Component*> live;
     CollectLive(live);
@@ -191,11 +205,11 @@ void Scene::ForEachLiveComponent(const std::function<void(Component&)>& visit) {
 
 void Scene::RunPendingStarts() {
     // A start hook may instantiate objects whose starts must run too; loop until none are left.
-    for (int round = 0; round < 16; ++round) {
-        CollectLive(scratch_);
+    for (int round = 0; round < 16 && startsPending_; ++round) {
+        startsPending_ = false;
         bool any = false;
         std::vector<Component*> pending;
-        for (Component* c : scratch_)
+        for (Component* c : LiveComponents())
             if (!c->started_) pending.push_back(c);
         for (Component* c : pending) {
             if (c->started_ || !ReceivesEvents(*c)) continue;
@@ -221,8 +235,7 @@ void Scene::Frame(float unscaledDelta) {
             break;
         }
         Time::SetInFixedStep(true);
-        CollectLive(scratch_);
-        std::vector<Component*> fixed = scratch_;
+        std::vector<Component*> fixed = LiveComponents();
         for (Component* c : fixed)
             if (ReceivesEvents(*c)) c->OnFixedTick();
         for (SceneSystem* s : systemOrder_) s->FixedStep(step);
@@ -233,13 +246,11 @@ void Scene::Frame(float unscaledDelta) {
     }
 
     RunPendingStarts();
-    CollectLive(scratch_);
-    std::vector<Component*> live = scratch_;
+    std::vector<Component*> live = LiveComponents();
     for (Component* c : live)
         if (ReceivesEvents(*c) && c->started_) c->OnTick();
     RunTasks();
-    CollectLive(scratch_);
-    live = scratch_;
+    live = LiveComponents();
     for (Component* c : live)
         if (ReceivesEvents(*c) && c->started_) c->OnLateTick();
     for (SceneSystem* s : systemOrder_) s->EndFrame();
@@ -300,6 +311,7 @@ void Scene::ProcessDestroys() {
 }
 
 void Scene::DestroyComponentNow(Component* c) {
+    StructureChanged();
     GameObject* owner = c->owner_;
     // The owner may be gone already, taking c with it.
     auto it = std::find_if(objects_.begin(), objects_.end(), [owner](auto& p) { return p.get() == owner; });
@@ -315,6 +327,7 @@ void Scene::DestroyComponentNow(Component* c) {
 }
 
 void Scene::DestroyNow(GameObject* object) {
+    StructureChanged();
     auto it = std::find_if(objects_.begin(), objects_.end(), [object](auto& p) { return p.get() == object; });
     if (it == objects_.end()) return;
 
@@ -356,6 +369,7 @@ void Scene::DestroyNow(GameObject* object) {
 void Scene::RemoveRoot(GameObject* object) { std::erase(roots_, object); }
 
 void Scene::Reparent(GameObject& child, Transform* newParent) {
+    StructureChanged();
     Transform& t = child.transform_;
     if (t.parent_)
         std::erase(t.parent_->children_, &t);
@@ -370,6 +384,7 @@ void Scene::Reparent(GameObject& child, Transform* newParent) {
 }
 
 void Scene::Clear(bool keepKeepers) {
+    StructureChanged();
     std::vector<GameObject*> doomed;
     for (GameObject* r : roots_)
         if (!(keepKeepers && r->keepAcrossLoads_)) doomed.push_back(r);
@@ -392,6 +407,7 @@ void Scene::Clear(bool keepKeepers) {
 }
 
 void Scene::Adopt(Scene& staging) {
+    StructureChanged();
     std::vector<GameObject*> newRoots = staging.roots_;
     for (auto& o : staging.objects_) {
         o->scene_ = this;

@@ -140,7 +140,13 @@ private:
         float at;
     };
 
+    // The live components in hierarchy order, rebuilt only after the structure changed.
+    const std::vector<Component*>& LiveComponents();
     void CollectLive(std::vector<Component*>& out);
+    void StructureChanged() {
+        liveValid_ = false;
+        startsPending_ = true;
+    }
     void RunPendingStarts();
     void RunTasks();
     void ProcessDestroys();
@@ -163,7 +169,9 @@ private:
     std::vector<std::function<void()>> endOfFrame_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;
-    std::vector<Component*> scratch_;
+    std::vector<Component*> live_;
+    bool liveValid_ = false;
+    bool startsPending_ = true;
     float fixedAccumulator_ = 0.f;
     int maxFixedSteps_ = 8;
     uint64_t fixedStepCount_ = 0;
