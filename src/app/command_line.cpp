@@ -24,7 +24,8 @@ const char* UsageText() {
     return "usage: pesthouse [options]\n"
            "  --headless          run without a window or sound device and print a report\n"
            "  --scene NAME|PATH   scene to run (a name under content/scenes, or a .json path)\n"
-           "  --seconds N         game seconds to run headless (default 10)\n"
+           "  --seconds N         game seconds to run headless (default 10; with --bot, until it is done, at most 600)\n"
+           "  --bot               headless: a scripted player plays the creature and reports what it did\n"
            "  --seed N            seed of the random source (default 1)\n"
            "  --data-dir DIR      where the preferences store lives\n"
            "  --content-dir DIR   content root (default: the built-in content)\n"
@@ -47,6 +48,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             return argv[++i];
         };
         if (arg == "--headless") {
+            cl.headless = true;
+        } else if (arg == "--bot") {
+            cl.bot = true;
             cl.headless = true;
         } else if (arg == "--free-fly") {
             cl.freeFly = true;
@@ -72,6 +76,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         } else if (arg == "--seconds") {
             const char* v = value("a number of seconds");
             if (v && (!ParseFloat(v, &cl.seconds) || cl.seconds < 0.f)) cl.error = "--seconds needs a number >= 0";
+            cl.secondsGiven = true;
         } else if (arg == "--seed") {
             const char* v = value("a whole number");
             if (v && !ParseU64(v, &cl.seed)) cl.error = "--seed needs a whole number";

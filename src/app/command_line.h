@@ -11,6 +11,8 @@ struct CommandLine {
     bool headless = false;
     std::string scene = "Sandbox";
     float seconds = 10.f;       // game seconds to run headless
+    bool secondsGiven = false;  // --seconds was on the command line
+    bool bot = false;           // --bot: a scripted player drives the creature (headless)
     uint64_t seed = 1;
     std::string dataDir;        // empty: the user's data directory
     std::string contentDir;     // empty: the built-in content root

@@ -6,27 +6,31 @@
 #include <cstdio>
 
 #include "app/run_log.h"
+#include "platform/input/input.h"
 #include "platform/scene/time.h"
 
 namespace ph {
 
-RunReport RunHeadless(Scene& scene, float gameSeconds) {
+RunReport RunHeadless(Scene& scene, float gameSeconds, const HeadlessHooks& hooks) {
     using Clock = std::chrono::steady_clock;
     RunReport report;
     const uint64_t startSteps = scene.fixedStepCount();
     const auto frames = static_cast<uint64_t>(std::ceil(gameSeconds / kHeadlessFrameDelta - 1e-4f));
     double total = 0.0;
-    for (uint64_t f = 0; f < frames; ++f) {
+    uint64_t f = 0;
+    for (; f < frames && !(hooks.done && hooks.done()); ++f) {
+        Input::BeginFrame();
+        if (hooks.beforeFrame) hooks.beforeFrame();
         const auto t0 = Clock::now();
         scene.Frame(kHeadlessFrameDelta);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         total += ms;
         report.worstFrameMs = std::max(report.worstFrameMs, ms);
     }
-    report.frames = frames;
+    report.frames = f;
     report.fixedSteps = scene.fixedStepCount() - startSteps;
     report.objectsAlive = scene.objectCount();
-    report.meanFrameMs = frames ? total / static_cast<double>(frames) : 0.0;
+    report.meanFrameMs = f ? total / static_cast<double>(f) : 0.0;
     return report;
 }
 

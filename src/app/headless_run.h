@@ -2,6 +2,7 @@
 // Runs a scene without a window at a fixed frame delta and reports what happened.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/scene/scene.h"
@@ -18,7 +19,12 @@ struct RunReport {
 
 constexpr float kHeadlessFrameDelta = 1.f / 60.f;
 
-RunReport RunHeadless(Scene& scene, float gameSeconds);
+struct HeadlessHooks {
+    std::function<void()> beforeFrame;  // runs ahead of every frame (a scripted player)
+    std::function<bool()> done;         // ends the run early once it answers true
+};
+
+RunReport RunHeadless(Scene& scene, float gameSeconds, const HeadlessHooks& hooks = {});
 std::string FormatReport(const std::string& sceneName, float gameSeconds, const RunReport& report);
 
 }  // namespace ph

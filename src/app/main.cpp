@@ -1,6 +1,7 @@
 // pesthouse: the game's executable.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
@@ -19,8 +20,12 @@
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
 #include "platform/ui/ui_renderer.h"
+#include "player/player_bot.h"
 
 namespace {
+
+// A bot run ends when the bot is done; this caps one that never is.
+constexpr float kBotSecondsLimit = 600.f;
 
 using namespace ph;
 
@@ -111,8 +116,18 @@ int main(int argc, char** argv) {
         AudioMixer::Init(AudioDeviceKind::Null);
     }
 
-    const RunReport report = RunHeadless(scene, cl.seconds);
-    std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(), cl.seconds, report).c_str(), stdout);
+    std::optional<PlayerBot> bot;
+    HeadlessHooks hooks;
+    float seconds = cl.seconds;
+    if (cl.bot) {
+        bot.emplace(scene);
+        hooks.beforeFrame = [&] { bot->BeforeFrame(); };
+        hooks.done = [&] { return bot->finished(); };
+        if (!cl.secondsGiven) seconds = kBotSecondsLimit;
+    }
+    const RunReport report = RunHeadless(scene, seconds, hooks);
+    if (bot) std::fputs(bot->Report().c_str(), stdout);
+    std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(), static_cast<float>(report.frames) * kHeadlessFrameDelta, report).c_str(), stdout);
     if (const GameManager* game = GameManager::instance) std::fputs(game->ClockReport().c_str(), stdout);
     return Finish(scene, 0);
 }

@@ -313,6 +313,7 @@ TEST_P(GameScene, DoorsSwingIntoTheRoomTheyOpen) {
         ASSERT_NE(leaf, nullptr);
         const Vec3 closed = leaf->position();
         auto* animator = door.GetComponent<Animator>();
+        animator->speed = 1.f;  // the door logic holds it at 0 between swings
         animator->Play("Open", 0, 0.f);
         animator->Advance(1.2f);
         const Vec3 moved = leaf->position() - closed;

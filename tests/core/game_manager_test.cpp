@@ -12,6 +12,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/render/render.h"
 #include "platform/scene/time.h"
+#include "player/player_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -347,6 +348,27 @@ TEST_F(GameManagerTest, FirstMosquitoGameQueuesItsTipsAndClosesNearTheWomanManOr
     scene.Frame(kTick);
     EXPECT_FALSE(Object("Guide")->activeSelf());
     EXPECT_EQ(DrainTips(), (std::vector<std::string>{"靠近皮肤或轻薄衣物", "点击最右下角的皮肤开始吸血"}));
+}
+
+TEST_F(GameManagerTest, AFirstGameHoldsThePlayerUntilTheHudHasTakenTheLastOpeningTip) {
+    for (int gamesBefore : {0, 1}) {
+        SCOPED_TRACE(gamesBefore);
+        PlayerController* controller = nullptr;
+        Load(1, gamesBefore, [&](Scene&, GameManager& gm) { controller = gm.player->AddComponent<PlayerController>(); });
+        scene.Frame(kTick);
+        if (gamesBefore > 0) {
+            EXPECT_TRUE(controller->enabled()) << "later games leave the player alone";
+            scene.Clear(false);
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) GameEvent::PopEvent();
+        scene.Frame(kTick);
+        EXPECT_FALSE(controller->enabled());
+        GameEvent::PopEvent();
+        scene.Frame(kTick);
+        EXPECT_TRUE(controller->enabled());
+        scene.Clear(false);
+    }
 }
 
 TEST_F(GameManagerTest, LaterGamesOfAModeShowNoTipsAndHideTheGuide) {

@@ -331,7 +331,8 @@ def door(o):
     ]
     hinge = obj("Hinge", pos=[-half, 0, 0], children=[leaf] + decor)
     comps = [collider(center=[0, DOOR_H / 2, 0], size=[DOOR_W, DOOR_H, 1.4], trigger=True, layer=12),
-             {"type": "Animator", "controller": "Door"}]
+             {"type": "Animator", "controller": "Door"},
+             {"type": "Door", "doorCollider": f"Doors/{name}/Hinge/Leaf"}]  # paths start at the house
     return obj(name, pos=centre, rot=[0, DOOR_YAW[name], 0], comps=comps, children=[hinge] + frame,
                comment="Leaf: Hinge/Leaf (solid, kinematic); the doorway trigger is on this object")
 
@@ -1080,7 +1081,8 @@ def scene(mode, content, missing):
                 objs.append(o)
     player_template = "Creatures/Cockroach" if mode == 1 else "Creatures/Mosquito"
     # The player starts on the living-room floor by the archway (flying a little above it in mode 2).
-    player = inst(player_template, "Player", (-1.8, 0.0 if mode == 1 else 1.2, -2.3), [0, -90, 0])
+    player = inst(player_template, "Player", (-1.8, 0.0 if mode == 1 else 1.2, -2.3), [0, -90, 0],
+                  overrides=[{"component": "PlayerManager", "fields": {"freeLookRig": "/MainCamera"}}])
     if player:
         objs.append(player)
     creatures = []

@@ -79,10 +79,15 @@ def cockroach():
         head, abdomen] + legs)
     model = obj("Model", comps=[{"type": "Animator", "controller": "Cockroach"}], children=[thorax],
                 comment="visual model (child 0); bones Thorax, Head, Abdomen, Leg*, Antenna*, Mandible*")
-    body = obj("Body", tag="Player", pos=(0, 0.05, 0),
-               comps=[box_collider((0.16, 0.1, 0.32), (0, 0, -0.02), LAYER_PLAYER)],
+    # The climbing rays start low at the tail, so the ray below keeps finding the floor until the
+    # creature stands up against a wall; a rounded shape slides over the corner between the two.
+    body = obj("Body", tag="Player", pos=(0, 0.02, -0.14),
+               comps=[capsule_collider(0.05, 0.32, (0, 0.03, 0.12), 2, LAYER_PLAYER)],
                comment="solid collider; origin of the climbing rays (forward +z, up +y)")
-    headObj = obj("Head", pos=(0, 0.05, 0.14), comps=[sphere_collider(0.07, (0, 0, 0.03), LAYER_PLAYER, trigger=True)],
+    headObj = obj("Head", pos=(0, 0.05, 0.14), comps=[
+        sphere_collider(0.07, (0, 0, 0.03), LAYER_PLAYER, trigger=True),
+        {"type": "ContactTargetByTarget", "checkTime": 0.1,
+         "checkTag": ["Human", "FoodsPack", "Biology", "Foods", "Untagged"]}],
                   comment="what the head touches: a trigger sphere just ahead of the mouth")
     bite = obj("AttackEffect", pos=(0, 0.045, 0.13), comps=[{"type": "Animator", "controller": "AttackEffect"}],
                children=[part("FangL", "cone", (-0.01, 0, -0.03), (0.016, 0.05, 0.016), rgb("fff4d6"), rot=(90, 0, 0)),
@@ -93,6 +98,11 @@ def cockroach():
     root = obj("Cockroach", tag="Player", scale=PLAYER_SCALE, comps=[
         {"type": "RigidBody", "mass": 1, "freezeRotation": True, "continuousCollision": True},
         {"type": "AudioSource"},
+        {"type": "PlayerManager", "body": "Body", "head": "Head", "attackEffectAnima": "AttackEffect",
+         "toxicEffectPre": "ToxicEffect", "FBX": ["Model"]},
+        {"type": "PlayerController", "playerRigidbody": "", "forwardSpeed": 0.1, "grip": 4, "jumpForwardF": 2,
+         "jumpUpF": 30, "checkDis": 0.05},
+        {"type": "DesktopPlayerKeys"},
     ], children=[model, body, headObj, bite, toxic],
         comment="the mode 1 player: about 3 cm long; root scale 0.1 grows as it eats")
     template("Creatures", "Cockroach", root)
@@ -282,6 +292,9 @@ def mosquito():
     root = obj("Mosquito", tag="Player", scale=PLAYER_SCALE, comps=[
         {"type": "RigidBody", "mass": 1, "useGravity": False, "freezeRotation": True, "continuousCollision": True},
         {"type": "AudioSource"},
+        {"type": "PlayerManager", "body": "Body", "head": "Head", "FBX": ["Level%d" % i for i in range(5)]},
+        {"type": "PlayerController", "playerRigidbody": "", "forwardSpeed": 0.02, "flySpeed": 0.015, "grip": 2},
+        {"type": "DesktopPlayerKeys"},
     ], children=models + [body, head],
         comment="the mode 2 player: children 0-4 are the models of evolution levels 0-4, in order")
     template("Creatures", "Mosquito", root)

@@ -47,10 +47,18 @@ def food_model(name, tag, collider, parts, comment=None):
     return obj(name, tag=tag, comps=[collider], children=parts, comment=comment)
 
 
+# How each food is eaten: seconds, health, maximum-health bonus, half-eaten and leftover models.
+FOOD_EATING = {"Apple": (4, 4, 1, "AppleHalf", "AppleCore"), "Banana": (5, 6, 1, "BananaHalf", "BananaPeel"),
+               "Bread": (8, 10, 2, "BreadHalf", "BreadCrumbs")}
+
+
 def whole_food(name, model, crumbs_color, comment):
     eat = instance("Effects/Crumbs", name="EatEffect", overrides=[
         {"component": "ParticleSystem", "fields": {"color": crumbs_color, "endColor": crumbs_color[:3] + [0.0]}}])
-    template("Foods", name, obj(name, children=[model, eat], comment=comment))
+    seconds, health, bonus, half, left = FOOD_EATING[name]
+    eating = {"type": "Foods", "eatTime": seconds, "responseVal": health, "addHpUpperLimit": bonus,
+              "beenEatenPre": "Foods/" + half, "finishPre": "Foods/" + left, "eatEffect": "EatEffect"}
+    template("Foods", name, obj(name, comps=[eating], children=[model, eat], comment=comment))
 
 
 APPLE, APPLE_LIGHT, FLESH = rgb("c4202a"), rgb("e0513a"), rgb("f4ecc8")
@@ -159,6 +167,8 @@ def pack():
     template("Foods", "Pack", obj("Pack", tag="FoodsPack", scale=list(size), comps=[
         renderer("box", rgb("bcd8f0", 0.55)),
         box_collider((1, 1, 1), layer=LAYER_FOODS),
+        {"type": "DestructibleGoods", "hp": 3},
+        {"type": "FoodsPack", "food": ["Bread/Model"]},
     ], children=[loaf], comment=("a bag of bread, 14 x 11 x 26 cm, origin at its centre; its only children are the "
                                  "foods inside (the bag's scale is undone on them)")))
 
@@ -208,7 +218,8 @@ def goods():
     for name, height, radius, parts_fn, what in (("Vase", 0.27, 0.075, vase_parts, "a porcelain vase, 27 cm"),
                                                  ("Cup", 0.09, 0.045, cup_parts, "a mug, 9 cm")):
         template("Goods", name, obj(name, tag="FoodsPack", comps=[
-            capsule_collider(radius, height, (0, height / 2, 0), 1, LAYER_HOUSE)],
+            capsule_collider(radius, height, (0, height / 2, 0), 1, LAYER_HOUSE),
+            {"type": "DestructibleGoods", "hp": 4, "damagedPre": "Goods/" + name + "Damaged"}],
             children=[obj("Model", children=parts_fn(False))],
             comment=what + "; tagged so the bite reaches it; child 0 the intact model"))
         template("Goods", name + "Damaged", obj(name + "Damaged", children=parts_fn(True),

@@ -1,0 +1,19 @@
+#pragma once
+// Desktop shortcuts for the creature's buttons, the same operations the HUD's buttons call:
+//   bite J / pad X, eat (held) E / pad Y, jump Space / pad A, restore R / pad Back (mode 1);
+//   fly up (held) Space / pad A, fly down (held) Left Shift or C / pad B (mode 2).
+// The joystick axes come from WASD / arrows or a game controller stick (Input does that).
+
+#include "platform/scene/component.h"
+
+namespace ph {
+
+class DesktopPlayerKeys : public Component {
+public:
+    void OnTick() override;
+
+private:
+    bool flyHeld = false;
+};
+
+}  // namespace ph

@@ -1,0 +1,412 @@
+#include "player/player_bot.h"
+
+#include "core/game_event.h"
+#include "platform/input/input.h"
+#include "platform/nav/nav_mesh_system.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/raycast_hit.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
+#include "platform/scene/time.h"
+#include "player/player_controller.h"
+#include "player/player_manager.h"
+#include "world/foods.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace ph {
+namespace {
+
+// The HUD shows one tip at a time; the bot reads them at about its pace.
+constexpr float kTipSeconds = 2.f;
+// Meeting a wall square on does not climb it: come in at this angle (degrees) off its normal.
+constexpr float kWallApproach = 20.f;
+constexpr float kPhaseTimeout = 60.f;
+
+const Vec3 kUp(0.f, 1.f, 0.f);
+
+Vec3 Flat(Vec3 v) {
+    v.y = 0.f;
+    return v;
+}
+
+std::string Format(const char* fmt, double a = 0, double b = 0, double c = 0, double d = 0) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, fmt, a, b, c, d);
+    return buf;
+}
+
+}  // namespace
+
+PlayerBot::PlayerBot(Scene& scene) : scene_(scene) {}
+
+PlayerBot::~PlayerBot() {
+    Input::SetAxes(AxisSource::Script, Vec2(0.f));
+    for (int key : {pressed_, held_})
+        if (key) Input::SetKey(static_cast<Key>(key), false);
+}
+
+Vec2 PlayerBot::SteerAxes(const Transform& creature, const Vec3& direction) {
+    const Vec3 up = creature.up(), forward = creature.forward();
+    const Vec3 along = SafeNormalize(direction - up * glm::dot(direction, up));
+    if (along == Vec3(0.f)) return Vec2(0.f);
+    // Positive when the direction lies to the creature's right.
+    const float angle = std::atan2(glm::dot(glm::cross(forward, along), up), glm::dot(forward, along));
+    const float h = std::clamp(angle / (kPi / 4.f), -1.f, 1.f);
+    const float v = std::abs(angle) < kPi / 3.f ? 1.f : 0.2f;
+    return Vec2(h, v);
+}
+
+std::string PlayerBot::SurfaceName(const Transform& creature) {
+    const float up = creature.up().y;
+    if (up < -0.7f) return "ceiling";
+    if (std::abs(up) < 0.5f) return "wall";
+    if (up > 0.7f) return creature.position().y < 0.05f ? "floor" : "top of furniture";
+    return "slope";
+}
+
+void PlayerBot::Log(const std::string& line) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%7.1f s  ", Time::time());
+    events_.push_back(stamp + line);
+}
+
+void PlayerBot::Press(int key) {
+    Input::SetKey(static_cast<Key>(key), true);
+    pressed_ = key;
+}
+
+void PlayerBot::TakeTips(float now) {
+    if (now - lastTip_ < kTipSeconds || GameEvent::count() == 0) return;
+    lastTip_ = now;
+    if (auto tip = GameEvent::PopEvent()) Log("tip: " + tip->context);
+}
+
+void PlayerBot::TrackSurface() {
+    PlayerController* pc = PlayerController::instance;
+    if (!pc) return;
+    // A surface counts once the creature has held on to it for a while (not while turning onto it).
+    const std::string surface = pc->inGround ? SurfaceName(pc->transform()) : std::string();
+    if (surface != candidate_) {
+        candidate_ = surface;
+        candidateFrames_ = 0;
+        return;
+    }
+    if (surface.empty() || ++candidateFrames_ != 20) return;
+    if (!surfaces_.empty() && surfaces_.back() == surface) return;
+    const Vec3 p = pc->transform().position();
+    Log("stands on the " + surface + Format(" at (%.2f, %.2f, %.2f)", p.x, p.y, p.z));
+    surfaces_.push_back(surface);
+}
+
+void PlayerBot::Enter(Phase phase, float now) {
+    phase_ = phase;
+    phaseStart_ = now;
+    settled_ = 0;
+}
+
+void PlayerBot::BeforeFrame() {
+    if (pressed_) {
+        Input::SetKey(static_cast<Key>(pressed_), false);
+        pressed_ = 0;
+    }
+    const float now = Time::time();
+    TakeTips(now);
+    PlayerController* pc = PlayerController::instance;
+    PlayerManager* pm = PlayerManager::instance;
+    if (phase_ == Phase::Done) return;
+    ++frames_;
+    if (!pc || !pm) {
+        // The creature takes its place in the scene's first frame.
+        if (phase_ == Phase::Start && frames_ < 3) return;
+        Input::SetAxes(AxisSource::Script, Vec2(0.f));
+        Log(phase_ == Phase::Start ? "no player creature in the scene" : "the creature is gone");
+        Enter(Phase::Done, now);
+        return;
+    }
+    if (!pc->isActiveAndEnabled()) {
+        // Held by the tutorial: wait.
+        Input::SetAxes(AxisSource::Script, Vec2(0.f));
+        return;
+    }
+    if (pm->isDead()) {
+        Log("the creature died");
+        Enter(Phase::Done, now);
+        return;
+    }
+    if (pc->gameMode == 2)
+        Mosquito(now);
+    else
+        Cockroach(now);
+}
+
+bool PlayerBot::FindWall() {
+    PhysicsWorld* world = scene_.GetSystem<PhysicsWorld>();
+    PlayerController* pc = PlayerController::instance;
+    if (!world || !pc || !food_) return false;
+    // The wall nearest to the food: solid low and high (furniture and windows are not), so a climb
+    // from its foot reaches the ceiling above the food's room.
+    const Vec3 at = Flat(food_->transform().position());
+    const float floorY = pc->transform().position().y;
+    float best = 1e9f;
+    for (int i = 0; i < 16; ++i) {
+        const float a = static_cast<float>(i) * kPi / 8.f;
+        const Vec3 dir(std::sin(a), 0.f, std::cos(a));
+        const Vec3 side(dir.z, 0.f, -dir.x);
+        RaycastHit low;
+        if (!world->Raycast(at + Vec3(0.f, floorY + 0.1f, 0.f), dir, low, 6.f)) continue;
+        if (low.rigidBody || std::abs(low.normal.y) > 0.1f || low.distance >= best) continue;
+        bool solid = true;
+        for (const Vec3& probe : {Vec3(0.f, floorY + 1.2f, 0.f), side * 0.1f + Vec3(0.f, floorY + 0.1f, 0.f),
+                                  side * -0.1f + Vec3(0.f, floorY + 1.2f, 0.f)}) {
+            RaycastHit other;
+            solid = solid && world->Raycast(at + probe, dir, other, 6.f) && !other.rigidBody &&
+                    std::abs(other.distance - low.distance) < 0.02f;
+        }
+        if (!solid) continue;
+        best = low.distance;
+        wallPoint_ = Vec3(low.point.x, floorY, low.point.z);
+        wallNormal_ = SafeNormalize(Flat(low.normal));
+    }
+    if (best >= 1e9f) return false;
+    // Over the floor along the humans' navmesh when there is one: it keeps clear of the furniture.
+    route_.clear();
+    routeIndex_ = 0;
+    const Vec3 stop = wallPoint_ + wallNormal_ * 0.25f;
+    NavPath path;
+    if (NavMesh* mesh = SceneNavMesh(scene_); mesh && mesh->FindPath(pc->transform().position(), stop, &path))
+        route_.assign(path.corners.begin() + 1, path.corners.end());
+    route_.push_back(stop);
+    return true;
+}
+
+bool PlayerBot::FindFood() {
+    PlayerController* pc = PlayerController::instance;
+    if (!pc) return false;
+    const Vec3 at = pc->transform().position();
+    float best = 1e9f;
+    food_.reset();
+    for (GameObject* o : scene_.FindAllWithTag("Foods")) {
+        Transform* holder = o->transform().parent();
+        if (!holder || !holder->gameObject().GetComponent<Foods>()) continue;
+        const float d = glm::distance(at, o->transform().position());
+        if (d < best) {
+            best = d;
+            food_ = o->ref();
+        }
+    }
+    return static_cast<bool>(food_);
+}
+
+void PlayerBot::Cockroach(float now) {
+    PlayerController& pc = *PlayerController::instance;
+    PlayerManager& pm = *PlayerManager::instance;
+    Transform& t = pc.transform();
+    const Vec3 p = t.position();
+    TrackSurface();
+    const std::string surface = SurfaceName(t);
+    Vec2 axes(0.f);
+    if (now - phaseStart_ > kPhaseTimeout && phase_ != Phase::Start) {
+        Log("gave up: stuck for a minute");
+        Enter(Phase::Done, now);
+        Input::SetAxes(AxisSource::Script, axes);
+        return;
+    }
+    switch (phase_) {
+        case Phase::Start:
+            if (!FindFood()) {
+                Log("no food in the house");
+                Enter(Phase::Done, now);
+                break;
+            }
+            if (!FindWall()) {
+                Log("no wall in reach");
+                Enter(Phase::Done, now);
+                break;
+            }
+            Log(Format("heads for the wall at (%.2f, %.2f) to reach ", wallPoint_.x, wallPoint_.z) +
+                food_->transform().parent()->gameObject().name());
+            Enter(Phase::ToWall, now);
+            break;
+        case Phase::ToWall: {
+            const Vec3 corner = route_[routeIndex_];
+            if (glm::length(Flat(corner - p)) < 0.05f) {
+                if (++routeIndex_ == route_.size()) Enter(Phase::IntoWall, now);
+                break;
+            }
+            axes = SteerAxes(t, Flat(corner - p));
+            break;
+        }
+        case Phase::IntoWall:
+            if (surface == "wall") {
+                Enter(Phase::UpWall, now);
+                break;
+            }
+            axes = SteerAxes(t, glm::angleAxis(kWallApproach * kDeg2Rad, kUp) * -wallNormal_);
+            break;
+        case Phase::UpWall: {
+            if (surface == "ceiling") {
+                Enter(Phase::AcrossCeiling, now);
+                break;
+            }
+            // Slanting (towards the food) also meets the ceiling off square, which it needs to turn.
+            const Vec3 tangent = glm::cross(kUp, wallNormal_);
+            const float toFood = food_ ? glm::dot(Flat(food_->transform().position() - p), tangent) : 0.f;
+            axes = SteerAxes(t, kUp + tangent * (toFood < 0.f ? -0.4f : 0.4f));
+            break;
+        }
+        case Phase::AcrossCeiling: {
+            if (!food_) {
+                FindFood();
+                if (!food_) break;
+            }
+            // Stop a little short, so the drop lands beside the food rather than on it.
+            const Vec3 gap = Flat(food_->transform().position() - p);
+            if (glm::length(gap) < 0.08f) {
+                // Turned upright, its grip pushes it off the ceiling and it drops straight down.
+                if (++settled_ > 20) {
+                    Log("lets go of the ceiling above the food");
+                    Press(static_cast<int>(Key::R));
+                    Enter(Phase::Drop, now);
+                }
+                break;
+            }
+            settled_ = 0;
+            axes = SteerAxes(t, gap);
+            break;
+        }
+        case Phase::Drop:
+            if (pc.inGround && glm::length(pc.playerRigidbody ? pc.playerRigidbody->velocity() : Vec3(0.f)) < 0.05f &&
+                now - phaseStart_ > 0.5f) {
+                if (++settled_ > 20) {
+                    Log(Format("landed at (%.2f, %.2f, %.2f)", p.x, p.y, p.z));
+                    // Upside down after a fall it would push itself off whatever it lies on.
+                    if (t.up().y < 0.7f) Press(static_cast<int>(Key::R));
+                    Enter(Phase::Upright, now);
+                }
+            } else {
+                settled_ = 0;
+            }
+            break;
+        case Phase::Upright:
+            if (now - phaseStart_ < 0.3f) break;
+            if (p.y < 0.05f) {
+                Log("missed the table: back to the wall");
+                if (++attempts_ >= 3) {
+                    Enter(Phase::Done, now);
+                    break;
+                }
+                Enter(Phase::Start, now);
+                break;
+            }
+            Enter(Phase::ToFood, now);
+            break;
+        case Phase::ToFood: {
+            if (!food_ && !FindFood()) {
+                Enter(Phase::Done, now);
+                break;
+            }
+            const GameObject* look = pm.contactTargetInstance ? pm.contactTargetInstance->lookObject.get() : nullptr;
+            if (look && look->CompareTag("Foods")) {
+                Transform* holder = look->transform().parent();
+                Foods* foods = holder ? holder->gameObject().GetComponent<Foods>() : nullptr;
+                if (foods) {
+                    hpBefore_ = pm.hp();
+                    maxHpBefore_ = pm.maxHp;
+                    sizeBefore_ = t.localScale().x;
+                    food_ = holder->gameObject().ref();
+                    Log("eats " + holder->gameObject().name());
+                    Input::SetKey(Key::E, true);
+                    held_ = static_cast<int>(Key::E);
+                    Enter(Phase::Eat, now);
+                    break;
+                }
+            }
+            axes = SteerAxes(t, food_->transform().position() - p);
+            break;
+        }
+        case Phase::Eat: {
+            GameObject* holder = food_.get();
+            if (!holder || !holder->GetComponent<Foods>()) {
+                Input::SetKey(Key::E, false);
+                held_ = 0;
+                ++meals_;
+                Log(Format("meal finished: hp %.0f/%.0f -> %.0f/%.0f", hpBefore_, maxHpBefore_, pm.hp(), pm.maxHp) +
+                    Format(", size %.4f -> %.4f", sizeBefore_, t.localScale().x));
+                Enter(Phase::Done, now);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    Input::SetAxes(AxisSource::Script, axes);
+}
+
+void PlayerBot::Mosquito(float now) {
+    PlayerController& pc = *PlayerController::instance;
+    Transform& t = pc.transform();
+    const Vec3 p = t.position();
+    if (phase_ == Phase::Start) {
+        // A round of the room the mosquito starts in, high and low.
+        route_ = {p + Vec3(1.f, 0.4f, 0.f), p + Vec3(1.f, -0.3f, 1.f), p + Vec3(-0.8f, 0.2f, 1.f), p};
+        routeIndex_ = 0;
+        lastPos_ = p;
+        Log(Format("flies a round from (%.2f, %.2f, %.2f)", p.x, p.y, p.z));
+        Enter(Phase::Fly, now);
+    }
+    if (phase_ != Phase::Fly) return;
+    flown_ += glm::distance(p, lastPos_);
+    lastPos_ = p;
+    const Vec3 target = route_[routeIndex_];
+    const Vec3 gap = target - p;
+    if (glm::length(gap) < 0.15f) {
+        Log(Format("reached waypoint %.0f at (%.2f, %.2f, %.2f)", static_cast<double>(routeIndex_ + 1), p.x, p.y, p.z));
+        if (++routeIndex_ == route_.size()) {
+            Log(Format("flew %.1f m", flown_));
+            Input::SetAxes(AxisSource::Script, Vec2(0.f));
+            if (held_) Input::SetKey(static_cast<Key>(held_), false);
+            held_ = 0;
+            Enter(Phase::Done, now);
+            return;
+        }
+    }
+    if (now - phaseStart_ > kPhaseTimeout * 2.f) {
+        Log("gave up the round");
+        Enter(Phase::Done, now);
+        return;
+    }
+    // The joystick is camera-relative in flight.
+    Vec2 axes(0.f);
+    if (Camera* cam = Camera::Main(scene_)) {
+        const Vec3 forward = SafeNormalize(Flat(cam->transform().forward()));
+        const Vec3 right = cam->transform().right();
+        const Vec3 along = SafeNormalize(Flat(gap));
+        const float slow = std::clamp(glm::length(Flat(gap)) / 0.5f, 0.2f, 1.f);
+        axes = Vec2(glm::dot(along, right), glm::dot(along, forward)) * slow;
+    }
+    Input::SetAxes(AxisSource::Script, axes);
+    const int want = gap.y > 0.08f ? static_cast<int>(Key::Space)
+                     : gap.y < -0.08f ? static_cast<int>(Key::LeftShift)
+                                      : 0;
+    if (want != held_) {
+        if (held_) Input::SetKey(static_cast<Key>(held_), false);
+        if (want) Input::SetKey(static_cast<Key>(want), true);
+        held_ = want;
+    }
+}
+
+std::string PlayerBot::Report() const {
+    std::string out = "player bot:\n";
+    for (const std::string& e : events_) out += "  " + e + "\n";
+    std::string path;
+    for (const std::string& s : surfaces_) path += (path.empty() ? "" : " -> ") + s;
+    if (!path.empty()) out += "  surfaces: " + path + "\n";
+    out += Format("  meals: %.0f\n", meals_);
+    return out;
+}
+
+}  // namespace ph

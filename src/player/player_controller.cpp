@@ -1,0 +1,319 @@
+#include "player/player_controller.h"
+
+#include "audio/audio_manager.h"
+#include "core/game_mode_state.h"
+#include "navigation/l_math.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/contact_info.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+#include "player/player_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ph {
+namespace {
+
+// Below this many degrees a climbing correction is left alone.
+constexpr float kClimbDeadZone = 3.f;
+// Normals this close (cosine of half a degree) belong to one surface.
+constexpr float kSameSurface = 0.99996f;
+// Damping of the walking and turning blends, seconds.
+constexpr float kAnimatorDamp = 0.1f;
+
+const Vec3 kUp(0.f, 1.f, 0.f);
+const Vec3 kRight(1.f, 0.f, 0.f);
+
+}  // namespace
+
+void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
+    t.Field("playerRigidbody", &PlayerController::playerRigidbody)
+        .Field("forwardSpeed", &PlayerController::forwardSpeed)
+        .Field("turnSpeed", &PlayerController::turnSpeed)
+        .Field("grip", &PlayerController::grip)
+        .Field("jumpForwardF", &PlayerController::jumpForwardF)
+        .Field("jumpUpF", &PlayerController::jumpUpF)
+        .Field("checkDis", &PlayerController::checkDis)
+        .Field("flySpeed", &PlayerController::flySpeed);
+}
+
+void PlayerController::OnStart() {
+    instance = this;
+    Transform* first = transform().root().GetChild(0);
+    Animator* a = first ? first->gameObject().GetComponent<Animator>() : nullptr;
+    animator = a ? a->RefTo(a) : Ref<Animator>();
+    PlayerManager* pm = GetComponent<PlayerManager>();
+    playerManager = pm ? pm->RefTo(pm) : Ref<PlayerManager>();
+    AudioSource* source = GetComponent<AudioSource>();
+    audioSource = source ? source->RefTo(source) : Ref<AudioSource>();
+    gameMode = GameModeState::gameMode;
+}
+
+void PlayerController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void PlayerController::OnFixedTick() {
+    ReadJoystick();
+    Move();
+    UpdateAnimator();
+}
+
+void PlayerController::ReadJoystick() {
+    h = Input::GetAxis("Horizontal");
+    v = Input::GetAxis("Vertical");
+    if (gameMode == 1) {
+        playerMove = transform().forward() * v + transform().right() * h;
+        return;
+    }
+    // Mode 2 steers relative to the camera, on the horizontal plane.
+    Camera* cam = scene() ? Camera::Main(*scene()) : nullptr;
+    if (!cam) {
+        playerMove = Vec3(0.f);
+        return;
+    }
+    Vec3 camForward = cam->transform().forward();
+    camForward.y = 0.f;
+    playerMove = SafeNormalize(camForward) * v + cam->transform().right() * h;
+}
+
+bool PlayerController::CurrentStateIs(const char* state) const {
+    return animator && animator->GetCurrentState(0).IsName(state);
+}
+
+void PlayerController::PlaySound(const char* clip) {
+    if (AudioManager::instance) AudioManager::instance->PlaySound(audioSource.get(), clip);
+}
+
+void PlayerController::Move() {
+    const float dt = Time::fixedDeltaTime();
+    if (gameMode == 2 && !inFly) fly *= 1.f - Clamp01(dt);
+    // The hurt reaction freezes the creature's input.
+    if (CurrentStateIs("BeAttack")) return;
+    if (glm::length(playerMove) > 1.f) playerMove = glm::normalize(playerMove);
+    playerMove = transform().InverseTransformDirection(playerMove);
+    playerTurn = std::atan2(playerMove.x, playerMove.z);
+    playerForward = playerMove.z;
+    if (gameMode == 2) {
+        Fly();
+        return;
+    }
+    RigidBody* body = playerRigidbody.get();
+    if (!body) return;
+
+    if (inJump) {
+        nextJumpForwardF = Lerp(nextJumpForwardF, 0.f, 0.1f);
+        nextJumpUpF = Lerp(nextJumpUpF, 0.f, 0.3f);
+        if (nextJumpForwardF < 0.1f && nextJumpUpF < 0.1f) {
+            inJump = false;
+            body->SetVelocity(Vec3(0.f));
+        } else {
+            body->AddForce(transform().forward() * nextJumpForwardF + transform().up() * nextJumpUpF);
+        }
+    }
+
+    if (!inGround) {
+        // No steering in the air.
+        body->useGravity = true;
+        return;
+    }
+    body->useGravity = false;
+    // Towards its own feet, whatever the surface's orientation.
+    body->AddForce(transform().up() * grip * -1.f);
+    ClimbingWall();
+    Turn(dt);
+    transform().SetPosition(transform().position() + transform().forward() * playerForward * dt * forwardSpeed);
+}
+
+void PlayerController::Turn(float dt) {
+    // 180 degrees per radian standing or backing, up to 360 at full forward.
+    const float rate = 180.f + 180.f * std::clamp(playerForward, 0.f, 1.f);
+    const float degrees = rate * playerTurn * dt * turnSpeed;
+    if (degrees != 0.f) transform().SetRotation(transform().rotation() * AngleAxis(degrees, kUp));
+}
+
+bool PlayerController::RayFromBody(const Vec3& origin, const Vec3& direction, Vec3* normal) const {
+    PhysicsWorld* world = scene()->GetSystem<PhysicsWorld>();
+    if (!world) return false;
+    const RigidBody* own = playerRigidbody.get();
+    for (const RaycastHit& hit : world->RaycastAll(origin, direction, checkDis)) {
+        // The creature's own colliders are not a surface to climb.
+        if (own && hit.collider->attachedRigidBody() == own) continue;
+        *normal = hit.normal;
+        return true;
+    }
+    return false;
+}
+
+void PlayerController::ClimbingWall() {
+    PlayerManager* pm = playerManager.get();
+    if (!pm || !pm->contactTargetInstance || !pm->contactTargetInstance->lookObject || !inGround) return;
+    if (!pm->body) return;
+    const Transform& bodyT = pm->body->transform();
+    const Vec3 origin = bodyT.position();
+    Vec3 wallNormal, floorNormal;
+    if (!RayFromBody(origin, SafeNormalize(bodyT.forward()), &wallNormal)) return;
+    if (!(playerForward > 0.f)) return;
+    if (!RayFromBody(origin, -SafeNormalize(bodyT.up()), &floorNormal)) return;
+
+    const Vec3 right = SafeNormalize(transform().right());
+    const float pitch = LMath::GetToTargetRotateAngle(floorNormal, wallNormal, right);
+    const float t = Clamp01(Time::fixedDeltaTime());
+    if (glm::dot(wallNormal, floorNormal) > kSameSurface) {
+        // Both rays on one surface: the turn onto it is over, but it can end tilted by the angle at
+        // which the lower ray first met the new surface. Settle flat, or the grip, pressing along the
+        // tilted up axis, drags the creature back into the corner it came from.
+        const float settle = LMath::GetToTargetRotateAngle(transform().up(), floorNormal, right);
+        if (std::abs(settle) >= kClimbDeadZone)
+            transform().SetRotation(transform().rotation() * AngleAxis(settle * t, kRight));
+        return;
+    }
+    const Vec3 projected = wallNormal - floorNormal * glm::dot(wallNormal, floorNormal);
+    const float yaw =
+        LMath::GetToTargetRotateAngle(-SafeNormalize(transform().forward()), projected, transform().up());
+
+    float pitchTurn = pitch, yawTurn = yaw;
+    if (std::abs(yaw) < kClimbDeadZone) pitchTurn = 0.f;
+    else if (std::abs(pitch) < kClimbDeadZone) yawTurn = 0.f;
+    // Each tick covers the fixed step's fraction of the turn: the yaw about the normal of the
+    // surface underfoot, the pitch about the creature's own right axis. On a level floor this is the
+    // same as adding to the yaw and pitch Euler angles; unlike Euler angles read back from the
+    // rotation, it does not flip once the pitch passes the vertical (from a wall onto a ceiling).
+    transform().SetRotation(AngleAxis(yawTurn * t, floorNormal) * transform().rotation() *
+                            AngleAxis(pitchTurn * t, kRight));
+}
+
+void PlayerController::RestoryNormal() {
+    const Vec3 e = transform().localEulerAngles();
+    transform().SetLocalEulerAngles(Vec3(0.f, e.y, 0.f));
+}
+
+void PlayerController::Fly() {
+    PlayerManager* pm = playerManager.get();
+    RigidBody* body = playerRigidbody.get();
+    if (!pm || !body) return;
+    const float dt = Time::fixedDeltaTime();
+    if (pm->inSkin) {
+        if (pm->inSkin != lastInSkin) body->SetVelocity(Vec3(0.f));
+        playerMove = Vec3(0.f);
+        playerTurn = 0.f;
+        playerForward = 0.f;
+        body->freezeRotation = false;
+        transform().SetRotation(pm->hitRotate);
+        body->AddForce(SafeNormalize(pm->hitPos - transform().position()) * grip);
+        if (audioSource) audioSource->Stop();
+    } else {
+        if (playerForward != 0.f) PlaySound("MosquitoMove");
+        if (pm->inSkin != lastInSkin) RestoryNormal();
+        body->freezeRotation = true;
+        Turn(dt);
+        Vec3 velocity = body->velocity();
+        velocity += transform().forward() * playerForward * forwardSpeed;
+        velocity += transform().up() * fly * flySpeed;
+        velocity *= 1.f - Clamp01(dt);
+        body->SetVelocity(velocity);
+    }
+    lastInSkin = pm->inSkin;
+}
+
+void PlayerController::UpdateAnimator() {
+    PlayerManager* pm = playerManager.get();
+    Animator* a = animator.get();
+    if (!a) return;
+    const float dt = Time::fixedDeltaTime();
+    if (!pm || !pm->findHuman) a->SetBool("Smoking", false);
+    if (CurrentStateIs("Move")) {
+        // Flying damps the walking blend twice per tick.
+        if (fly != 0.f) a->SetFloat("Forward", playerForward, kAnimatorDamp, dt);
+        a->SetFloat("Forward", playerForward, kAnimatorDamp, dt);
+        a->SetFloat("Turn", playerTurn, kAnimatorDamp, dt);
+    } else {
+        a->SetFloat("Forward", 0.f, kAnimatorDamp, dt);
+        a->SetFloat("Turn", 0.f, kAnimatorDamp, dt);
+    }
+}
+
+// inGround holds while any contact lasts. Contacts come and go within a millimetre, so clearing it
+// whenever one of several ends would drop the creature's grip (and switch gravity on) for a step
+// each time: enough to pull it off a ceiling or stall it on a wall.
+void PlayerController::OnContactStay(const ContactInfo& contact) {
+    std::erase_if(touching, [](const Touch& t) { return !t.mine || !t.other; });
+    const bool known = std::any_of(touching.begin(), touching.end(), [&](const Touch& t) {
+        return t.mine.get() == contact.thisCollider && t.other.get() == contact.collider;
+    });
+    if (!known)
+        touching.push_back({contact.thisCollider->RefTo(contact.thisCollider), contact.collider->RefTo(contact.collider)});
+    inGround = true;
+}
+
+void PlayerController::OnContactExit(const ContactInfo& contact) {
+    if (gameMode == 1 && inGround && playerRigidbody) playerRigidbody->SetVelocity(Vec3(0.f));
+    std::erase_if(touching, [&](const Touch& t) {
+        return !t.mine || !t.other || (t.mine.get() == contact.thisCollider && t.other.get() == contact.collider);
+    });
+    inGround = !touching.empty();
+}
+
+void PlayerController::Jump() {
+    if (gameMode != 1 || !inGround) return;
+    inJump = true;
+    nextJumpForwardF = jumpForwardF;
+    nextJumpUpF = jumpUpF;
+    PlaySound("Jump");
+}
+
+void PlayerController::FlyUp() {
+    fly += (1.f - fly) * Clamp01(Time::frameDeltaTime());
+    inFly = true;
+    PlaySound("MosquitoMove");
+}
+
+void PlayerController::FlyDown() {
+    fly += (-1.f - fly) * Clamp01(Time::frameDeltaTime());
+    inFly = true;
+    PlaySound("MosquitoMove");
+}
+
+void PlayerController::FlyStop() { inFly = false; }
+
+void PlayerController::Attack() {
+    if (animator) animator->Play("Attack");
+}
+
+void PlayerController::Eat(float change) {
+    if (!animator) return;
+    const float eat = std::clamp(animator->GetFloat("Eat") + change, 0.f, 1.f);
+    animator->SetFloat("Eat", eat);
+    if (eat > 0.5f && AudioManager::instance) AudioManager::instance->PlayMusic(audioSource.get(), "Eat");
+}
+
+void PlayerController::Smoking() {
+    if (animator) animator->SetBool("Smoking", !animator->GetBool("Smoking"));
+}
+
+void PlayerController::InSmoking() {
+    if (animator) animator->SetBool("Smoking", true);
+    PlaySound("MosquitoAttack");
+}
+
+void PlayerController::BeAttack() {
+    if (animator) animator->Play("BeAttack", 0, 0.f);
+    PlaySound("CockroachAttack");
+}
+
+void PlayerController::Dead() {
+    // A creature without an animator has no death to play out.
+    if (!animator || (CurrentStateIs("Dead") && animator->GetCurrentState(0).normalizedTime > 1.f)) {
+        if (playerRigidbody) playerRigidbody->useGravity = true;
+        if (playerManager) playerManager->SetEnabled(false);
+        scene()->Destroy(this);
+        return;
+    }
+    animator->Play("Dead");
+}
+
+}  // namespace ph
