@@ -12,6 +12,7 @@
 #include "app/view_select.h"
 #include "app/windowed_run.h"
 #include "core/game_manager.h"
+#include "core/game_mode_state.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/content_paths.h"
 #include "platform/content/scene_loader.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
     if (const auto opened = Preferences::Global().Open(dataDir); !opened.ok)
         std::fprintf(stderr, "pesthouse: preferences kept in memory only: %s\n", opened.message.c_str());
 
+    // Starting a game scene directly plays its mode, as choosing it in the menu would.
+    if (cl.scene == "GameMode1") GameModeState::gameMode = 1;
+    if (cl.scene == "GameMode2") GameModeState::gameMode = 2;
     Scene scene;
     const LoadResult loaded = SceneLoader::LoadAndSwitch(cl.scene, scene);
     if (!loaded.ok) {

@@ -1,6 +1,7 @@
 #include "player/player_bot.h"
 
 #include "core/game_event.h"
+#include "core/game_mode_state.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/physics/collider.h"
@@ -37,6 +38,46 @@ std::string Format(const char* fmt, double a = 0, double b = 0, double c = 0, do
     char buf[256];
     std::snprintf(buf, sizeof buf, fmt, a, b, c, d);
     return buf;
+}
+
+// The creature's controller, started or not: a first game holds it disabled (so without its own
+// instance) until the opening tips have been taken.
+PlayerController* Controller() {
+    PlayerManager* pm = PlayerManager::instance;
+    return pm ? pm->GetComponent<PlayerController>() : nullptr;
+}
+
+// Open air around `at` and a free straight way to it from `from` (the player itself not counting).
+bool ClearLeg(PhysicsWorld& world, const Vec3& from, const Vec3& at) {
+    constexpr float kRoom = 0.3f;
+    for (Collider* c : world.OverlapSphere(at, kRoom, kAllLayers, false))
+        if (!c->gameObject().root().CompareTag("Player")) return false;
+    for (const RaycastHit& hit : world.RaycastAll(from, at - from, glm::distance(from, at) + kRoom))
+        if (!hit.object->root().CompareTag("Player")) return false;
+    return true;
+}
+
+// A round of straight legs about a metre long, up and down in turn, through open air from where the
+// mosquito hovers and back.
+std::vector<Vec3> PlanRound(PhysicsWorld& world, const Vec3& start) {
+    constexpr int kLegs = 4;
+    constexpr float kLeg = 1.1f, kRise = 0.3f;
+    std::vector<Vec3> round;
+    Vec3 from = start;
+    for (int leg = 0; leg < kLegs; ++leg) {
+        const float rise = leg % 2 == 0 ? kRise : -kRise;
+        for (int i = 0; i < 16; ++i) {
+            // Keep turning one way, so the legs go round rather than back and forth.
+            const float a = static_cast<float>(leg * 4 + i) * kPi / 8.f;
+            const Vec3 to = from + Vec3(std::sin(a) * kLeg, rise, std::cos(a) * kLeg);
+            if (!ClearLeg(world, from, to)) continue;
+            round.push_back(to);
+            from = to;
+            break;
+        }
+    }
+    round.push_back(start);
+    return round;
 }
 
 }  // namespace
@@ -86,7 +127,7 @@ void PlayerBot::TakeTips(float now) {
 }
 
 void PlayerBot::TrackSurface() {
-    PlayerController* pc = PlayerController::instance;
+    PlayerController* pc = Controller();
     if (!pc) return;
     // A surface counts once the creature has held on to it for a while (not while turning onto it).
     const std::string surface = pc->inGround ? SurfaceName(pc->transform()) : std::string();
@@ -115,7 +156,7 @@ void PlayerBot::BeforeFrame() {
     }
     const float now = Time::time();
     TakeTips(now);
-    PlayerController* pc = PlayerController::instance;
+    PlayerController* pc = Controller();
     PlayerManager* pm = PlayerManager::instance;
     if (phase_ == Phase::Done) return;
     ++frames_;
@@ -137,7 +178,7 @@ void PlayerBot::BeforeFrame() {
         Enter(Phase::Done, now);
         return;
     }
-    if (pc->gameMode == 2)
+    if (GameModeState::gameMode == 2)
         Mosquito(now);
     else
         Cockroach(now);
@@ -145,7 +186,7 @@ void PlayerBot::BeforeFrame() {
 
 bool PlayerBot::FindWall() {
     PhysicsWorld* world = scene_.GetSystem<PhysicsWorld>();
-    PlayerController* pc = PlayerController::instance;
+    PlayerController* pc = Controller();
     if (!world || !pc || !food_) return false;
     // The wall nearest to the food: solid low and high (furniture and windows are not), so a climb
     // from its foot reaches the ceiling above the food's room.
@@ -184,7 +225,7 @@ bool PlayerBot::FindWall() {
 }
 
 bool PlayerBot::FindFood() {
-    PlayerController* pc = PlayerController::instance;
+    PlayerController* pc = Controller();
     if (!pc) return false;
     const Vec3 at = pc->transform().position();
     float best = 1e9f;
@@ -202,7 +243,7 @@ bool PlayerBot::FindFood() {
 }
 
 void PlayerBot::Cockroach(float now) {
-    PlayerController& pc = *PlayerController::instance;
+    PlayerController& pc = *Controller();
     PlayerManager& pm = *PlayerManager::instance;
     Transform& t = pc.transform();
     const Vec3 p = t.position();
@@ -347,12 +388,12 @@ void PlayerBot::Cockroach(float now) {
 }
 
 void PlayerBot::Mosquito(float now) {
-    PlayerController& pc = *PlayerController::instance;
+    PlayerController& pc = *Controller();
     Transform& t = pc.transform();
     const Vec3 p = t.position();
     if (phase_ == Phase::Start) {
-        // A round of the room the mosquito starts in, high and low.
-        route_ = {p + Vec3(1.f, 0.4f, 0.f), p + Vec3(1.f, -0.3f, 1.f), p + Vec3(-0.8f, 0.2f, 1.f), p};
+        PhysicsWorld* world = scene_.GetSystem<PhysicsWorld>();
+        route_ = world ? PlanRound(*world, p) : std::vector<Vec3>{p};
         routeIndex_ = 0;
         lastPos_ = p;
         Log(Format("flies a round from (%.2f, %.2f, %.2f)", p.x, p.y, p.z));

@@ -48,6 +48,25 @@ TEST(AppTest, ABrokenSceneExitsNonZeroNamingTheFileAndJsonPath) {
     std::filesystem::remove(path);
 }
 
+// A first game of each mode, as a new player would start it: the tutorial holds the creature until
+// its tips have been read, then the bot plays.
+TEST(AppTest, BotRunsClimbToTheCeilingAndEatAsTheCockroachAndFlyARoundAsTheMosquito) {
+    const std::string data = std::filesystem::temp_directory_path().string() + "/ph_bot_data";
+    std::filesystem::remove_all(data);
+    const RunResult roach = RunGame("--bot --scene GameMode1 --data-dir " + data);
+    EXPECT_EQ(roach.exitCode, 0) << roach.output;
+    EXPECT_NE(roach.output.find("tip: 你是一只蟑螂。"), std::string::npos) << roach.output;
+    EXPECT_NE(roach.output.find("surfaces: floor -> wall -> ceiling"), std::string::npos) << roach.output;
+    EXPECT_NE(roach.output.find("meals: 1"), std::string::npos) << roach.output;
+
+    const RunResult mosquito = RunGame("--bot --scene GameMode2 --data-dir " + data);
+    EXPECT_EQ(mosquito.exitCode, 0) << mosquito.output;
+    EXPECT_NE(mosquito.output.find("tip: 你是一只蚊子。"), std::string::npos) << mosquito.output;
+    EXPECT_NE(mosquito.output.find("reached waypoint 5"), std::string::npos) << mosquito.output;
+    EXPECT_NE(mosquito.output.find("flew "), std::string::npos) << mosquito.output;
+    std::filesystem::remove_all(data);
+}
+
 TEST(CommandLineTest, ReadsOptionsAndRejectsBadOnes) {
     struct Case {
         std::vector<const char*> args;
@@ -59,6 +78,7 @@ TEST(CommandLineTest, ReadsOptionsAndRejectsBadOnes) {
         {{"--seconds"}, false},
         {{"--seed", "x"}, false},
         {{"--fly"}, false},
+        {{"--bot", "--scene", "GameMode2"}, true},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv{const_cast<char*>("pesthouse")};
@@ -73,6 +93,13 @@ TEST(CommandLineTest, ReadsOptionsAndRejectsBadOnes) {
     EXPECT_TRUE(cl.headless);
     EXPECT_EQ(cl.scene, "GameMode1");
     EXPECT_EQ(cl.seconds, 600.f);
+    EXPECT_TRUE(cl.secondsGiven);
+
+    std::vector<char*> botArgv{const_cast<char*>("pesthouse"), const_cast<char*>("--bot")};
+    const CommandLine bot = ParseCommandLine(static_cast<int>(botArgv.size()), botArgv.data());
+    EXPECT_TRUE(bot.bot);
+    EXPECT_TRUE(bot.headless) << "a bot plays without a window";
+    EXPECT_FALSE(bot.secondsGiven);
 }
 
 }  // namespace
