@@ -1,11 +1,10 @@
 #include "player_fixture.h"
 
-#include "app/engine_registration.h"
+#include "../world/world_fixture.h"
+
 #include "audio/audio_manager.h"
 #include "core/game_event.h"
 #include "core/game_mode_state.h"
-#include "platform/audio/audio_mixer.h"
-#include "platform/content/load_steps.h"
 #include "platform/content/scene_loader.h"
 #include "platform/input/input.h"
 #include "platform/prefs/preferences.h"
@@ -18,18 +17,10 @@
 namespace ph::test {
 
 void ResetWorld() {
-    static const bool registered = [] {
-        RegisterAllComponents(TypeRegistry::Global());
-        SetContentRoot(PESTHOUSE_CONTENT_DIR);
-        return true;
-    }();
-    (void)registered;
-    LoadSteps::Clear();
-    Time::Reset();
+    ResetWorldObjects();
     Input::Reset();
     GameEvent::Close();
     Preferences::Global().DeleteAll();
-    AudioMixer::Init(AudioDeviceKind::Null);
     Animator::SetPosingEnabled(false);
 }
 
