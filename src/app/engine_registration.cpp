@@ -7,6 +7,7 @@
 #include "core/core_components.h"
 #include "navigation/navigation_components.h"
 #include "player/player_components.h"
+#include "ui/game_ui_components.h"
 #include "world/world_components.h"
 
 #include "platform/anim/anim_components.h"
@@ -39,6 +40,7 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterNavigationComponents(registry);
     RegisterWorldComponents(registry);
     RegisterPlayerComponents(registry);
+    RegisterGameUiComponents(registry);
 }
 
 void InstallLoadSteps() {

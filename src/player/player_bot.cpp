@@ -12,6 +12,7 @@
 #include "platform/scene/time.h"
 #include "player/player_controller.h"
 #include "player/player_manager.h"
+#include "ui/game_play_ui.h"
 #include "world/foods.h"
 
 #include <algorithm>
@@ -121,6 +122,13 @@ void PlayerBot::Press(int key) {
 }
 
 void PlayerBot::TakeTips(float now) {
+    // With a HUD in the scene the tips come up on its banner: note each one as it appears.
+    if (const GamePlayUI* hud = GamePlayUI::instance) {
+        const bool showing = hud->showTips();
+        if (showing && !hudTipShown_ && hud->tipsText) Log("tip: " + hud->tipsText->text);
+        hudTipShown_ = showing;
+        return;
+    }
     if (now - lastTip_ < kTipSeconds || GameEvent::count() == 0) return;
     lastTip_ = now;
     if (auto tip = GameEvent::PopEvent()) Log("tip: " + tip->context);

@@ -1,7 +1,7 @@
 #pragma once
 // A headless player for tests and `--bot` runs: it scripts the joystick axes and presses the
-// creature's buttons through the desktop keys, takes the tips off the queue the way the HUD does,
-// and records what the creature did.
+// creature's buttons through the desktop keys, reads the tips off the HUD (or, in a scene without
+// one, takes them off the queue at the HUD's pace), and records what the creature did.
 //
 // The cockroach (mode 1) walks to the wall nearest to the nearest food, climbs it onto the ceiling,
 // crosses the ceiling to above the food, lets go (restore: upright, its grip pushes it off the
@@ -59,6 +59,7 @@ private:
     Phase phase_ = Phase::Start;
     float phaseStart_ = 0.f;
     float lastTip_ = -10.f;
+    bool hudTipShown_ = false;
     Vec3 wallPoint_{0.f}, wallNormal_{0.f};
     Ref<GameObject> food_;
     std::vector<Vec3> route_;

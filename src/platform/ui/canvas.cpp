@@ -12,10 +12,11 @@
 namespace ph {
 namespace {
 
-// Enabled canvases in the order they were enabled; main thread only, like the scene.
+// Enabled canvases in the order they were enabled; main thread only, like the scene. Never freed:
+// a scene held in a static may disable its canvases during exit, after function statics are gone.
 std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
+    static auto* canvases = new std::vector<Canvas*>;
+    return *canvases;
 }
 
 bool HasCanvasAbove(const Canvas& canvas) {
