@@ -56,10 +56,21 @@ void Register() {
     InstallLoadSteps();
 }
 
+std::map<std::string, std::unique_ptr<Scene>>& Scenes() {
+    static std::map<std::string, std::unique_ptr<Scene>> scenes;
+    return scenes;
+}
+
+// The scenes go when the tests are done, while the audio mixer and the UI they use still exist.
+class ReleaseScenes : public testing::Environment {
+public:
+    void TearDown() override { Scenes().clear(); }
+};
+[[maybe_unused]] testing::Environment* const kReleaseScenes = testing::AddGlobalTestEnvironment(new ReleaseScenes);
+
 // Both scenes are loaded (and their navmeshes baked) once for the whole run.
 Scene& LoadedScene(const std::string& name) {
-    static std::map<std::string, std::unique_ptr<Scene>> scenes;
-    auto& slot = scenes[name];
+    auto& slot = Scenes()[name];
     if (!slot) {
         Register();
         Time::Reset();

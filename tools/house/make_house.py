@@ -1080,8 +1080,11 @@ def scene(mode, content, missing):
             if o:
                 objs.append(o)
     player_template = "Creatures/Cockroach" if mode == 1 else "Creatures/Mosquito"
-    # The player starts on the living-room floor by the archway (flying a little above it in mode 2).
-    player = inst(player_template, "Player", (-1.8, 0.0 if mode == 1 else 1.2, -2.3), [0, -90, 0],
+    # The cockroach starts on the living-room floor by the archway facing the room. The mosquito hovers
+    # in the room's far corner, facing in: over 3 m from every human, so the first game's "find a
+    # human" step is still to come.
+    start, start_yaw = ((-1.8, 0.0, -2.3), -90) if mode == 1 else ((-5.0, 1.2, -3.3), 60)
+    player = inst(player_template, "Player", start, [0, start_yaw, 0],
                   overrides=[{"component": "PlayerManager", "fields": {"freeLookRig": "/MainCamera"}}])
     if player:
         objs.append(player)
@@ -1119,8 +1122,11 @@ def scene(mode, content, missing):
             goods.append(o)
     if goods:
         objs.append({"name": "Goods", "children": goods})
-    cam = {"name": "MainCamera", "tag": "MainCamera", "position": [-1.4, 0.5, -1.6],
-           "rotation": vec(look_rotation((-1.4, 0.5, -1.6), (-1.8, 0.0, -2.3))),
+    # Behind the player and above it; the free-look rig takes over on the first frame.
+    yaw = math.radians(start_yaw)
+    cam_at = (start[0] - 0.45 * math.sin(yaw), start[1] + 0.5, start[2] - 0.45 * math.cos(yaw))
+    cam = {"name": "MainCamera", "tag": "MainCamera", "position": vec(cam_at),
+           "rotation": vec(look_rotation(cam_at, start)),
            "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.01, "farClipPlane": 200}]}
     if player:
         orbits = ([{"height": 0.35, "radius": 0.12}, {"height": 0.12, "radius": 0.3},

@@ -12,11 +12,10 @@
 namespace ph {
 namespace {
 
-// Enabled canvases in the order they were enabled; main thread only, like the scene. Never freed:
-// a scene held in a static may disable its canvases during exit, after function statics are gone.
+// Enabled canvases in the order they were enabled; main thread only, like the scene.
 std::vector<Canvas*>& Registry() {
-    static auto* canvases = new std::vector<Canvas*>;
-    return *canvases;
+    static std::vector<Canvas*> canvases;
+    return canvases;
 }
 
 bool HasCanvasAbove(const Canvas& canvas) {
