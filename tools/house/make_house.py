@@ -999,7 +999,7 @@ FOOD_PLACES = [
     ("Bread1", "Foods/Bread", "FoodSpawn3"),
     ("Apple2", "Foods/Apple", "FoodSpawn4"),
     ("Banana2", "Foods/Banana", "FoodSpawn5"),
-    ("Apple3", "Foods/Apple", "FoodSpawn6"),
+    ("MouldyBread1", "Foods/MouldyBread", "FoodSpawn6"),
 ]
 
 

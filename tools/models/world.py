@@ -49,16 +49,16 @@ def food_model(name, tag, collider, parts, comment=None):
 
 # How each food is eaten: seconds, health, maximum-health bonus, half-eaten and leftover models.
 FOOD_EATING = {"Apple": (4, 4, 1, "AppleHalf", "AppleCore"), "Banana": (5, 6, 1, "BananaHalf", "BananaPeel"),
-               "Bread": (8, 10, 2, "BreadHalf", "BreadCrumbs")}
+               "Bread": (8, 10, 2, "BreadHalf", "BreadCrumbs"), "MouldyBread": (8, 10, 2, "BreadHalf", "BreadCrumbs")}
 
 
-def whole_food(name, model, crumbs_color, comment):
+def whole_food(name, model, crumbs_color, comment, extra=()):
     eat = instance("Effects/Crumbs", name="EatEffect", overrides=[
         {"component": "ParticleSystem", "fields": {"color": crumbs_color, "endColor": crumbs_color[:3] + [0.0]}}])
     seconds, health, bonus, half, left = FOOD_EATING[name]
     eating = {"type": "Foods", "eatTime": seconds, "responseVal": health, "addHpUpperLimit": bonus,
               "beenEatenPre": "Foods/" + half, "finishPre": "Foods/" + left, "eatEffect": "EatEffect"}
-    template("Foods", name, obj(name, comps=[eating], children=[model, eat], comment=comment))
+    template("Foods", name, obj(name, comps=[eating, *extra], children=[model, eat], comment=comment))
 
 
 APPLE, APPLE_LIGHT, FLESH = rgb("c4202a"), rgb("e0513a"), rgb("f4ecc8")
@@ -157,6 +157,19 @@ def bread():
                                              (-0.012, -0.012, 0.009), (0.025, -0.008, 0.006)))]
     template("Foods", "BreadCrumbs", food_model("BreadCrumbs", "Foods", box_collider((0.06, 0.012, 0.05), (0, 0.006, 0), LAYER_FOODS),
                                                 crumbs, "crumbs left of the loaf"))
+
+
+MOULD, MOULD_DARK = rgb("8fa36a"), rgb("5d6e45")
+
+
+def mouldy_bread():
+    spots = [part("Mould%d" % i, "sphere", (x, y, z), (d, d * 0.35, d * 0.8), MOULD if i % 2 else MOULD_DARK, rot=(0, i * 41, 0))
+             for i, (x, y, z, d) in enumerate(((0.015, 0.089, 0.05, 0.032), (-0.02, 0.086, -0.03, 0.026),
+                                                (0.008, 0.09, -0.075, 0.02), (-0.012, 0.088, 0.085, 0.018)))]
+    whole = food_model("Model", "Foods", box_collider((0.11, 0.09, 0.22), (0, 0.045, 0), LAYER_FOODS), loaf_parts(0.22) + spots)
+    # Eating it poisons: 1 health and 1 maximum health a second for 20 seconds.
+    whole_food("MouldyBread", whole, CRUMB, "a mouldy loaf, 22 cm, poisoned; child 0 the model, child 1 the eating effect",
+               extra=[{"type": "Toxic", "hpAttack": 1, "maxHpAttack": 1, "toxicTime": 20}])
 
 
 def pack():
@@ -263,6 +276,7 @@ def build_all():
     apple()
     banana()
     bread()
+    mouldy_bread()
     pack()
     goods()
     weapons()
