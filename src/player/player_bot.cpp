@@ -77,7 +77,7 @@ std::vector<Vec3> PlanRound(PhysicsWorld& world, const Vec3& start) {
             break;
         }
     }
-    round.push_back(start);
+    if (round.empty() || glm::distance(round.back(), start) > 0.3f) round.push_back(start);
     return round;
 }
 

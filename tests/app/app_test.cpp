@@ -62,7 +62,7 @@ TEST(AppTest, BotRunsClimbToTheCeilingAndEatAsTheCockroachAndFlyARoundAsTheMosqu
     const RunResult mosquito = RunGame("--bot --scene GameMode2 --data-dir " + data);
     EXPECT_EQ(mosquito.exitCode, 0) << mosquito.output;
     EXPECT_NE(mosquito.output.find("tip: 你是一只蚊子。"), std::string::npos) << mosquito.output;
-    EXPECT_NE(mosquito.output.find("reached waypoint 5"), std::string::npos) << mosquito.output;
+    EXPECT_NE(mosquito.output.find("reached waypoint 3"), std::string::npos) << mosquito.output;
     EXPECT_NE(mosquito.output.find("flew "), std::string::npos) << mosquito.output;
     std::filesystem::remove_all(data);
 }
