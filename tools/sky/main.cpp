@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
+
+#include "../common/generated_file.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "sky.h"
@@ -16,15 +16,10 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 512;
 
-// Written beside the target and renamed over it, so a reader never sees half a file; the temporary
-// name is this process's own, since several build folders may make the skies at once.
 bool WritePng(const std::filesystem::path& path, const ph::sky::SkyImage& img) {
-    std::filesystem::path temp = path;
-    temp += "." + std::to_string(::getpid()) + ".part";
-    if (!stbi_write_png(temp.c_str(), img.width, img.height, 3, img.rgb.data(), img.width * 3)) return false;
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+    return ph::gen::WriteReplacing(path, [&](const std::filesystem::path& temp) {
+        return stbi_write_png(temp.c_str(), img.width, img.height, 3, img.rgb.data(), img.width * 3) != 0;
+    });
 }
 
 }  // namespace
@@ -35,12 +30,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path dir = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        std::fprintf(stderr, "ph_skygen: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
-        return 1;
-    }
+    if (!ph::gen::MakeOutputDir(dir, "ph_skygen")) return 1;
     int failures = 0;
     for (const ph::sky::SkyRecipe& recipe : ph::sky::kSkies) {
         const std::filesystem::path path = dir / (std::string(recipe.fileName) + ".png");

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
+
+#include "../common/generated_file.h"
 
 namespace {
 
@@ -52,20 +52,13 @@ std::vector<uint8_t> EncodeWav(const Buffer& b) {
     return out;
 }
 
-// Written beside the target and renamed over it, so a reader never sees half a file; the temporary
-// name is this process's own, since several build folders may make the clips at once.
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::filesystem::path temp = path;
-    temp += "." + std::to_string(::getpid()) + ".part";
-    {
+    return ph::gen::WriteReplacing(path, [&](const std::filesystem::path& temp) {
         std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (!f) return false;
         f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!f) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+        f.close();
+        return !f.fail();
+    });
 }
 
 }  // namespace
@@ -76,12 +69,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path dir = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        std::fprintf(stderr, "ph_synth: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
-        return 1;
-    }
+    if (!ph::gen::MakeOutputDir(dir, "ph_synth")) return 1;
     int failures = 0;
     for (const char* name : ph::synth::kClipNames) {
         const ph::synth::Recipe* recipe = ph::synth::FindRecipe(name);
