@@ -239,8 +239,7 @@ bool PlayerBot::FindFood() {
     float best = 1e9f;
     food_.reset();
     for (GameObject* o : scene_.FindAllWithTag("Foods")) {
-        Transform* holder = o->transform().parent();
-        if (!holder || !holder->gameObject().GetComponent<Foods>()) continue;
+        if (!Foods::OfModel(*o)) continue;
         const float d = glm::distance(at, o->transform().position());
         if (d < best) {
             best = d;
@@ -277,7 +276,7 @@ void PlayerBot::Cockroach(float now) {
                 break;
             }
             Log(Format("heads for the wall at (%.2f, %.2f) to reach ", wallPoint_.x, wallPoint_.z) +
-                food_->transform().parent()->gameObject().name());
+                Foods::OfModel(*food_)->gameObject().name());
             Enter(Phase::ToWall, now);
             break;
         case Phase::ToWall: {
@@ -360,14 +359,12 @@ void PlayerBot::Cockroach(float now) {
             }
             const GameObject* look = pm.contactTargetInstance ? pm.contactTargetInstance->lookObject.get() : nullptr;
             if (look && look->CompareTag("Foods")) {
-                Transform* holder = look->transform().parent();
-                Foods* foods = holder ? holder->gameObject().GetComponent<Foods>() : nullptr;
-                if (foods) {
+                if (Foods* foods = Foods::OfModel(*look)) {
                     hpBefore_ = pm.hp();
                     maxHpBefore_ = pm.maxHp;
                     sizeBefore_ = t.localScale().x;
-                    food_ = holder->gameObject().ref();
-                    Log("eats " + holder->gameObject().name());
+                    meal_ = foods->RefTo(foods);
+                    Log("eats " + foods->gameObject().name());
                     Input::SetKey(Key::E, true);
                     held_ = static_cast<int>(Key::E);
                     Enter(Phase::Eat, now);
@@ -378,8 +375,8 @@ void PlayerBot::Cockroach(float now) {
             break;
         }
         case Phase::Eat: {
-            GameObject* holder = food_.get();
-            if (!holder || !holder->GetComponent<Foods>()) {
+            // The food's model changes as it is eaten; the meal is over once the food is no more.
+            if (!meal_) {
                 Input::SetKey(Key::E, false);
                 held_ = 0;
                 ++meals_;

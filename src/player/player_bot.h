@@ -17,6 +17,7 @@
 #include "platform/scene/math.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene.h"
+#include "world/foods.h"
 
 namespace ph {
 
@@ -61,7 +62,8 @@ private:
     float lastTip_ = -10.f;
     bool hudTipShown_ = false;
     Vec3 wallPoint_{0.f}, wallNormal_{0.f};
-    Ref<GameObject> food_;
+    Ref<GameObject> food_;  // the model of the food it is after
+    Ref<Foods> meal_;       // the food it is eating
     std::vector<Vec3> route_;
     size_t routeIndex_ = 0;
     float flown_ = 0.f;

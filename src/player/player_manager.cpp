@@ -190,8 +190,7 @@ void PlayerManager::FindFoods() {
 void PlayerManager::EatFood() {
     GameObject* look = contactTargetInstance ? contactTargetInstance->lookObject.get() : nullptr;
     PlayerController* pc = playerController.get();
-    Transform* holder = findFoods ? findFoods->transform().parent() : nullptr;
-    Foods* food = holder ? holder->gameObject().GetComponent<Foods>() : nullptr;
+    Foods* food = findFoods ? Foods::OfModel(*findFoods) : nullptr;
     // Eating ends when the head leaves the food (or the food is no longer one).
     if (!findFoods || !look || !look->CompareTag("Foods") || !food || !pc) {
         findFoods.reset();

@@ -1,7 +1,6 @@
 #include "ui/game_play_ui.h"
 
 #include "core/game_event.h"
-#include "core/game_mode_state.h"
 
 namespace ph {
 
@@ -16,7 +15,6 @@ void GamePlayUI::OnDestroy() {
 }
 
 void GamePlayUI::OnStart() {
-    gameMode = GameModeState::gameMode;
     if (UIAnimator* banner = tipsAnima.get()) banner->gameObject().SetActive(false);
 }
 

@@ -33,7 +33,6 @@ private:
     void UpdateTips();
     bool BannerPlayedOut() const;
 
-    int gameMode = 2;
     bool showTips_ = false;
 };
 

@@ -19,6 +19,11 @@ void Foods::Describe(TypeBuilder<Foods>& t) {
         .Field("eatEffect", &Foods::eatEffect);
 }
 
+Foods* Foods::OfModel(const GameObject& model) {
+    Transform* holder = model.transform().parent();
+    return holder ? holder->gameObject().GetComponent<Foods>() : nullptr;
+}
+
 void Foods::OnCreate() {
     Transform* first = transform().GetChild(0);
     nowFBX = first ? first->gameObject().ref() : Ref<GameObject>();

@@ -34,6 +34,10 @@ public:
 
     const Ref<GameObject>& model() const { return nowFBX; }
 
+    // The food a model (the object the head touches) belongs to: the Foods on its parent, or null
+    // for a leftover whose food is done.
+    static Foods* OfModel(const GameObject& model);
+
     void OnCreate() override;
     void OnStart() override;
 
