@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_mode_state.h"
 #include "platform/anim/animator.h"
 #include "platform/render/free_look_rig.h"
 #include "platform/scene/component.h"
@@ -94,7 +95,7 @@ private:
     void TickNoticed(float dt);
     void Grow();
 
-    int gameMode = 2;
+    GameMode gameMode = GameMode::Mosquito;
     int _hp = 10;
     float staAttackTime = 0.f;  // game time of the last bite
     Ref<PlayerController> playerController;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/game_mode_state.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/physics.h"
@@ -19,7 +20,7 @@ namespace ph::test {
 void ResetWorld();
 
 // Loads "GameMode<mode>" as the game does (without the navmesh bake). Not a first game: no tutorial.
-void LoadHouse(Scene& scene, int mode);
+void LoadHouse(Scene& scene, GameMode mode);
 
 // A static box (centre and full size in metres).
 GameObject* AddBox(Scene& scene, const std::string& name, const Vec3& center, const Vec3& size,

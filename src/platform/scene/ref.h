@@ -2,6 +2,8 @@
 // Weak references between scene objects and components. A Ref reads empty once its target has
 // been destroyed (at the end of the frame that destroyed it), so no dangling pointer survives.
 
+#include "platform/scene/assert.h"
+
 #include <memory>
 
 namespace ph {
@@ -25,8 +27,17 @@ public:
     Ref(const Ref<U>& other) : target_(other.getUnchecked()), token_(other.token()) {}
 
     T* get() const { return token_ && token_->alive ? target_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Only on a live target: test the Ref first (a gone target reads empty, never dangling).
+    T* operator->() const {
+        T* target = get();
+        PH_ASSERT_MSG(target, "Ref used after its target was destroyed (or while empty)");
+        return target;
+    }
+    T& operator*() const {
+        T* target = get();
+        PH_ASSERT_MSG(target, "Ref dereferenced after its target was destroyed (or while empty)");
+        return *target;
+    }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& other) const { return get() == other.get(); }
     bool operator==(const T* other) const { return get() == other; }
