@@ -251,7 +251,8 @@ void PlayerController::OnContactStay(const ContactInfo& contact) {
 }
 
 void PlayerController::OnContactExit(const ContactInfo& contact) {
-    if (gameMode == GameMode::Cockroach && inGround && playerRigidbody) playerRigidbody->SetVelocity(Vec3(0.f));
+    if (gameMode == GameMode::Cockroach && inGround && playerRigidbody)
+        playerRigidbody->SetVelocity(Vec3(0.f));
     std::erase_if(touching, [&](const Touch& t) {
         return !t.mine || !t.other || (t.mine.get() == contact.thisCollider && t.other.get() == contact.collider);
     });

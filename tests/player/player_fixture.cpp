@@ -27,7 +27,8 @@ void ResetWorld() {
 void LoadHouse(Scene& scene, GameMode mode) {
     GameModeState::gameMode = mode;
     Preferences::Global().SetInt("GamePlayCount" + std::to_string(ModeNumber(mode)), 5);
-    const LoadResult loaded = SceneLoader::LoadAndSwitch("GameMode" + std::to_string(ModeNumber(mode)), scene);
+    const LoadResult loaded =
+        SceneLoader::LoadAndSwitch("GameMode" + std::to_string(ModeNumber(mode)), scene);
     ASSERT_TRUE(loaded.ok) << loaded.error;
 }
 
@@ -63,7 +64,8 @@ Creature ScenePlayer(Scene& scene) {
 }
 
 Creature SpawnPlayer(Scene& scene, const std::string& templateName, const Vec3& at, float yaw) {
-    GameModeState::gameMode = templateName == "Creatures/Cockroach" ? GameMode::Cockroach : GameMode::Mosquito;
+    GameModeState::gameMode =
+        templateName == "Creatures/Cockroach" ? GameMode::Cockroach : GameMode::Mosquito;
     std::string error;
     TemplateRef t = TemplateLibrary::Global().Get(templateName, &error);
     EXPECT_TRUE(t) << error;

@@ -2,8 +2,6 @@
 // The player creatures from their real templates, in the real house or in a small room built in code,
 // with real physics, for the player tests.
 
-#include <string>
-
 #include "core/game_mode_state.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
@@ -12,6 +10,8 @@
 #include "player/player_controller.h"
 #include "player/player_manager.h"
 #include "world/contact_target_by_target.h"
+
+#include <string>
 
 namespace ph::test {
 

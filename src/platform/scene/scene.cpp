@@ -1,10 +1,10 @@
 #include "platform/scene/scene.h"
 
-#include <algorithm>
-
 #include "platform/scene/assert.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/time.h"
+
+#include <algorithm>
 
 namespace ph {
 
@@ -436,7 +436,8 @@ void Scene::Adopt(Scene& staging) {
     for (SceneSystem* incoming : staging.systemOrder_) {
         auto it = std::find_if(staging.systems_.begin(), staging.systems_.end(),
                                [incoming](auto& kv) { return kv.second.get() == incoming; });
-        PH_ASSERT_MSG(it != staging.systems_.end(), "a system in the staging scene's order is not among its systems");
+        PH_ASSERT_MSG(it != staging.systems_.end(),
+                      "a system in the staging scene's order is not among its systems");
         if (auto old = systems_.find(it->first); old != systems_.end()) {
             std::erase(systemOrder_, old->second.get());
             systems_.erase(old);

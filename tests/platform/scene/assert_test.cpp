@@ -1,10 +1,10 @@
 #include "platform/scene/assert.h"
 
+#include "platform/scene/scene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/scene/scene.h"
 
 namespace ph {
 namespace {

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "platform/scene/debug_log.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "recorder.h"
+
+#include <gtest/gtest.h>
 
 namespace ph {
 namespace {
