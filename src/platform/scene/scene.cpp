@@ -383,15 +383,20 @@ void Scene::DestroyNow(GameObject* object) {
     }
 }
 
-void Scene::RemoveRoot(GameObject* object) { std::erase(roots_, object); }
+void Scene::RemoveRoot(GameObject* object) {
+    [[maybe_unused]] const size_t removed = std::erase(roots_, object);
+    PH_ASSERT_MSG(removed == 1, "an object without a parent was not among the scene's roots once");
+}
 
 void Scene::Reparent(GameObject& child, Transform* newParent) {
     StructureChanged();
     Transform& t = child.transform_;
-    if (t.parent_)
-        std::erase(t.parent_->children_, &t);
-    else
+    if (t.parent_) {
+        [[maybe_unused]] const size_t removed = std::erase(t.parent_->children_, &t);
+        PH_ASSERT_MSG(removed == 1, "a child was not among its parent's children once");
+    } else {
         RemoveRoot(&child);
+    }
     t.parent_ = newParent;
     if (newParent)
         newParent->children_.push_back(&t);
