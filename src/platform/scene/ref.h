@@ -5,6 +5,7 @@
 #include "platform/scene/assert.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace ph {
 
@@ -14,6 +15,10 @@ struct LifeToken {
 };
 using LifeTokenPtr = std::shared_ptr<LifeToken>;
 
+// U* converts to T*: a Ref to a derived class is a Ref to its base.
+template <class U, class T>
+concept PointsInto = std::is_convertible_v<U*, T*>;
+
 template <class T>
 class Ref {
 public:
@@ -22,8 +27,7 @@ public:
     Ref(T* target, LifeTokenPtr token) : target_(target), token_(std::move(token)) {
         if (!target_) token_.reset();
     }
-    template <class U>
-        requires std::is_convertible_v<U*, T*>
+    template <PointsInto<T> U>
     Ref(const Ref<U>& other) : target_(other.getUnchecked()), token_(other.token()) {}
 
     T* get() const { return token_ && token_->alive ? target_ : nullptr; }
