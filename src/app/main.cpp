@@ -8,6 +8,7 @@
 #include "app/engine_registration.h"
 #include "app/free_fly_camera.h"
 #include "app/headless_run.h"
+#include "app/render_loop_run.h"
 #include "app/screenshot_run.h"
 #include "app/view_select.h"
 #include "app/windowed_run.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     }
     Debug::SetEcho(cl.verbose);
     SetContentRoot(cl.contentDir.empty() ? ContentPaths::Root() : cl.contentDir);
-    const bool windowed = !cl.headless && cl.screenshot.empty();
+    const bool windowed = !cl.headless && cl.screenshot.empty() && cl.benchFrames == 0;
     AudioMixer::Init(windowed ? AudioDeviceKind::Sdl : AudioDeviceKind::Null);
     Random::Seed(cl.seed);
     Time::Reset();
@@ -107,6 +108,18 @@ int main(int argc, char** argv) {
             return Finish(scene, 1);
         }
         std::printf("pesthouse: wrote %s (%s)\n", cl.screenshot.c_str(), r.backend.c_str());
+        return Finish(scene, 0);
+    }
+    if (cl.benchFrames > 0) {
+        RenderLoopOptions loop;
+        loop.frames = cl.benchFrames;
+        loop.overlay = [&](int w, int h) { overlay.Draw(scene, w, h); };
+        const RenderLoopResult r = RunRenderLoop(scene, loop);
+        if (!r.ok) {
+            std::fprintf(stderr, "pesthouse: render loop failed: %s\n", r.error.c_str());
+            return Finish(scene, 1);
+        }
+        std::fputs(FormatRenderLoopReport(scene.name().empty() ? cl.scene : scene.name(), r).c_str(), stdout);
         return Finish(scene, 0);
     }
     if (windowed) {
