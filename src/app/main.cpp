@@ -1,17 +1,5 @@
 // pesthouse: the game's executable.
 
-#include <cstdio>
-#include <optional>
-#include <string>
-
-#include "app/command_line.h"
-#include "app/engine_registration.h"
-#include "app/free_fly_camera.h"
-#include "app/headless_run.h"
-#include "app/render_loop_run.h"
-#include "app/screenshot_run.h"
-#include "app/view_select.h"
-#include "app/windowed_run.h"
 #include "core/game_manager.h"
 #include "core/game_mode_state.h"
 #include "platform/audio/audio_mixer.h"
@@ -23,6 +11,19 @@
 #include "platform/scene/time.h"
 #include "platform/ui/ui_renderer.h"
 #include "player/player_bot.h"
+
+#include "app/command_line.h"
+#include "app/engine_registration.h"
+#include "app/free_fly_camera.h"
+#include "app/headless_run.h"
+#include "app/render_loop_run.h"
+#include "app/screenshot_run.h"
+#include "app/view_select.h"
+#include "app/windowed_run.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
         ScreenshotOptions shot;
         shot.path = cl.screenshot;
         shot.frames = cl.frames;
+        if (cl.msaa >= 0) shot.msaaSamples = cl.msaa;
         shot.overlay = [&](int w, int h) { overlay.Draw(scene, w, h); };
         const ScreenshotResult r = RunScreenshot(scene, shot);
         if (!r.ok) {
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
     if (cl.benchFrames > 0) {
         RenderLoopOptions loop;
         loop.frames = cl.benchFrames;
+        loop.msaaSamples = cl.msaa;
         loop.overlay = [&](int w, int h) { overlay.Draw(scene, w, h); };
         const RenderLoopResult r = RunRenderLoop(scene, loop);
         if (!r.ok) {
@@ -124,6 +127,7 @@ int main(int argc, char** argv) {
     }
     if (windowed) {
         WindowedRunOptions options;
+        options.window.msaaSamples = cl.msaa;
         options.overlay = [&](int w, int h) { overlay.Draw(scene, w, h); };
         options.onClose = [&] { overlay.ui.Shutdown(); };
         const WindowedRunResult w = RunWindowed(scene, options);
@@ -144,7 +148,10 @@ int main(int argc, char** argv) {
     }
     const RunReport report = RunHeadless(scene, seconds, hooks);
     if (bot) std::fputs(bot->Report().c_str(), stdout);
-    std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(), static_cast<float>(report.frames) * kHeadlessFrameDelta, report).c_str(), stdout);
+    std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(),
+                            static_cast<float>(report.frames) * kHeadlessFrameDelta, report)
+                   .c_str(),
+               stdout);
     if (const GameManager* game = GameManager::instance) std::fputs(game->ClockReport().c_str(), stdout);
     return Finish(scene, 0);
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <numeric>
+#include <string>
 
 namespace ph {
 
@@ -22,6 +23,7 @@ RenderLoopResult RunRenderLoop(Scene& scene, const RenderLoopOptions& options) {
         OffscreenContext::Create(options.width, options.height, options.msaaSamples, &result.error);
     if (!context) return result;
     result.backend = context->backend();
+    result.samples = context->samples();
     std::unique_ptr<Renderer> renderer = Renderer::Create(&result.error);
     if (!renderer) return result;
     result.glInfo = renderer->glInfo();
@@ -58,14 +60,15 @@ std::string FormatRenderLoopReport(const std::string& sceneName, const RenderLoo
     char buf[1024];
     std::snprintf(buf, sizeof buf,
                   "render loop of %s: %zu frames at 1/60 s\n"
-                  "  gl: %s, %s\n"
+                  "  gl: %s, %s, %s\n"
                   "  frame time: median %.2f ms, mean %.2f ms, 95th percentile %.2f ms\n"
                   "  last frame: %d cameras, %d draw calls, %d meshes\n"
                   "  first frame finished %.3f s after process start\n"
                   "  resident memory %.1f MB (peak %.1f MB)\n",
-                  sceneName.c_str(), n, r.backend.c_str(), r.glInfo.c_str(), median, mean, p95, r.cameras,
-                  r.drawCalls, r.meshesDrawn, r.firstFrameSeconds, static_cast<double>(r.residentKb) / 1024.0,
-                  static_cast<double>(r.peakResidentKb) / 1024.0);
+                  sceneName.c_str(), n, r.backend.c_str(), r.glInfo.c_str(),
+                  r.samples ? (std::to_string(r.samples) + "x MSAA").c_str() : "no MSAA", median, mean, p95,
+                  r.cameras, r.drawCalls, r.meshesDrawn, r.firstFrameSeconds,
+                  static_cast<double>(r.residentKb) / 1024.0, static_cast<double>(r.peakResidentKb) / 1024.0);
     return buf;
 }
 

@@ -15,7 +15,7 @@ struct RenderLoopOptions {
     int frames = 120;
     int width = 1280;
     int height = 720;
-    int msaaSamples = 4;  // as the window asks for
+    int msaaSamples = -1;  // as the window asks for: chosen from the renderer
     std::function<void(int framebufferWidth, int framebufferHeight)> overlay;
 };
 
@@ -24,6 +24,7 @@ struct RenderLoopResult {
     std::string error;
     std::string backend;
     std::string glInfo;
+    int samples = 0;               // multisampling it drew with
     std::vector<double> frameMs;   // whole loop turn: scene frame, render, wait for the GPU
     double firstFrameSeconds = 0;  // process start to the first frame finished
     uint64_t residentKb = 0;       // after the last frame

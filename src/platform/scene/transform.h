@@ -1,12 +1,12 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent.
 
+#include "platform/scene/math.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/scene/math.h"
 
 namespace ph {
 
@@ -73,6 +73,8 @@ public:
 private:
     friend class Scene;
     void Touch();
+    void MarkWorldDirty();
+    void UpdateWorld() const;
 
     GameObject& owner_;
     Vec3 localPosition_{0.f};
@@ -81,6 +83,11 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 1;
+    // The world pose, computed on demand from the parent's and kept until this or an ancestor moves.
+    mutable Vec3 worldPosition_{0.f};
+    mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable Vec3 worldScale_{1.f};
+    mutable bool worldDirty_ = true;
 };
 
 }  // namespace ph
