@@ -1,5 +1,17 @@
 // pesthouse: the game's executable.
 
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/engine_registration.h"
+#include "app/free_fly_camera.h"
+#include "app/headless_run.h"
+#include "app/render_loop_run.h"
+#include "app/screenshot_run.h"
+#include "app/view_select.h"
+#include "app/windowed_run.h"
 #include "core/game_manager.h"
 #include "core/game_mode_state.h"
 #include "platform/audio/audio_mixer.h"
@@ -11,19 +23,6 @@
 #include "platform/scene/time.h"
 #include "platform/ui/ui_renderer.h"
 #include "player/player_bot.h"
-
-#include "app/command_line.h"
-#include "app/engine_registration.h"
-#include "app/free_fly_camera.h"
-#include "app/headless_run.h"
-#include "app/render_loop_run.h"
-#include "app/screenshot_run.h"
-#include "app/view_select.h"
-#include "app/windowed_run.h"
-
-#include <cstdio>
-#include <optional>
-#include <string>
 
 namespace {
 
@@ -148,10 +147,7 @@ int main(int argc, char** argv) {
     }
     const RunReport report = RunHeadless(scene, seconds, hooks);
     if (bot) std::fputs(bot->Report().c_str(), stdout);
-    std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(),
-                            static_cast<float>(report.frames) * kHeadlessFrameDelta, report)
-                   .c_str(),
-               stdout);
+    std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(), static_cast<float>(report.frames) * kHeadlessFrameDelta, report).c_str(), stdout);
     if (const GameManager* game = GameManager::instance) std::fputs(game->ClockReport().c_str(), stdout);
     return Finish(scene, 0);
 }
