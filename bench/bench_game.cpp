@@ -5,6 +5,7 @@
 #include "platform/content/content_paths.h"
 #include "platform/content/scene_loader.h"
 #include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_cache.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/random.h"
@@ -13,6 +14,7 @@
 #include "app/engine_registration.h"
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace ph {
@@ -28,9 +30,12 @@ void Setup() {
     InstallLoadSteps();
 }
 
-// The whole load of "GameMode1" as the game starts it: read, build, bake (or cache), switch.
+// The whole load of "GameMode1" as the game starts it: read, build, navmesh, switch; with the
+// argument 1 the navmesh comes from the cache, as on every start after the first.
 void BM_LoadGameMode1(benchmark::State& state) {
     Setup();
+    const std::string dir = std::filesystem::temp_directory_path() / "ph_bench_loadcache";
+    NavMeshCache::SetDirectory(state.range(0) ? dir : "");
     for (auto _ : state) {
         Random::Seed(1);
         Time::Reset();
@@ -40,8 +45,10 @@ void BM_LoadGameMode1(benchmark::State& state) {
         if (!r.ok) state.SkipWithError(r.error.c_str());
         scene.Clear(false);
     }
+    NavMeshCache::SetDirectory("");
+    std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LoadGameMode1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGameMode1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The bake of the house's real geometry, with no cache to read.
 void BM_HouseNavBakeCold(benchmark::State& state) {
@@ -62,6 +69,31 @@ void BM_HouseNavBakeCold(benchmark::State& state) {
     scene.Clear(false);
 }
 BENCHMARK(BM_HouseNavBakeCold)->Unit(benchmark::kMillisecond);
+
+// The same house's navmesh read back from the cache file (key, read, checksum, Detour init).
+void BM_HouseNavBakeCached(benchmark::State& state) {
+    Setup();
+    GameModeState::gameMode = 1;
+    Scene scene;
+    if (const LoadResult r = SceneLoader::LoadAndSwitch("GameMode1", scene); !r.ok) {
+        state.SkipWithError(r.error.c_str());
+        return;
+    }
+    const NavMeshBuildInput input = CollectNavInput(scene);
+    const std::string dir = std::filesystem::temp_directory_path() / "ph_bench_navcache";
+    NavMeshCache::SetDirectory(dir);
+    NavMeshCache::BakeOrLoad("House", input, NavAgentConfig{});
+    for (auto _ : state) {
+        bool fromCache = false;
+        NavBakeResult r = NavMeshCache::BakeOrLoad("House", input, NavAgentConfig{}, &fromCache);
+        if (!r.success || !fromCache) state.SkipWithError("the cache was not used");
+        benchmark::DoNotOptimize(r.navMesh);
+    }
+    NavMeshCache::SetDirectory("");
+    std::filesystem::remove_all(dir);
+    scene.Clear(false);
+}
+BENCHMARK(BM_HouseNavBakeCached)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ph

@@ -17,6 +17,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/content_paths.h"
 #include "platform/content/scene_loader.h"
+#include "platform/nav/nav_mesh_cache.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/random.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     const std::string dataDir = cl.dataDir.empty() ? Preferences::DefaultDataDir() : cl.dataDir;
     if (const auto opened = Preferences::Global().Open(dataDir); !opened.ok)
         std::fprintf(stderr, "pesthouse: preferences kept in memory only: %s\n", opened.message.c_str());
+
+    NavMeshCache::SetDirectory(dataDir + "/cache");
 
     // Starting a game scene directly plays its mode, as choosing it in the menu would.
     if (cl.scene == "GameMode1") GameModeState::gameMode = 1;
