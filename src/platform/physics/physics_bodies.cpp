@@ -194,8 +194,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         if (total > 0.f) centre /= total;
         b.localFrame = btTransform(btQuaternion::getIdentity(), centre);
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
-        for (ColliderEntry* m : solids)
+        for (ColliderEntry* m : solids) {
+            m->childIndex = b.compound->getNumChildShapes();
             b.compound->addChildShape(b.localFrame.inverse() * m->relPose, m->shape.get());
+        }
         shape = b.compound.get();
     }
 

@@ -50,8 +50,12 @@ void PhysicsWorld::Impl::UpdateCollider(ColliderEntry& e) {
     const uint64_t version = c.transform().version();
     e.moved = version != e.syncedVersion;
     if (e.moved) e.scale = c.transform().lossyScale();
-    if (!e.attached || e.moved || e.epoch != epoch) {
+    // The owner is the nearest registered body up the chain: it changes only when the chain does
+    // (a re-parent) or bodies come and go (the epoch).
+    const uint64_t lineage = c.transform().lineageVersion();
+    if (!e.attached || lineage != e.lineage || e.epoch != epoch) {
         e.epoch = epoch;
+        e.lineage = lineage;
         BodyEntry* body = FindOwner(c);
         Place(e, body, body && !c.isTrigger);
     } else if (e.member != (e.body && !c.isTrigger)) {
@@ -95,9 +99,19 @@ void PhysicsWorld::Impl::MoveMember(BodyEntry& b, ColliderEntry& e) {
     }
     btRigidBody& body = *b.body;
     if (b.compound && body.getCollisionShape() == b.compound.get()) {
-        for (int i = 0; i < b.compound->getNumChildShapes(); ++i)
-            if (b.compound->getChildShape(i) == e.shape.get())
-                b.compound->updateChildTransform(i, b.localFrame.inverse() * e.relPose, true);
+        btCompoundShape& compound = *b.compound;
+        int i = e.childIndex;
+        if (i < 0 || i >= compound.getNumChildShapes() || compound.getChildShape(i) != e.shape.get()) {
+            b.dirty = true;
+            return;
+        }
+        // The bounds wait until every moved child of this body is in place (FinishCompoundMoves).
+        compound.updateChildTransform(i, b.localFrame.inverse() * e.relPose, false);
+        if (!b.boundsStale) {
+            b.boundsStale = true;
+            compoundsMoved.push_back(&b);
+        }
+        return;
     } else if (body.getCollisionShape() == e.shape.get()) {
         const btTransform frame = body.getWorldTransform() * b.localFrame.inverse();
         b.localFrame = e.relPose;
@@ -223,8 +237,19 @@ void PhysicsWorld::Impl::PushVelocity(BodyEntry& b, float dt) {
     rb.sleepRequest_ = 0;
 }
 
+void PhysicsWorld::Impl::FinishCompoundMoves() {
+    for (BodyEntry* b : compoundsMoved) {
+        b->boundsStale = false;
+        if (b->dirty || !b->compound || !b->body || !b->inWorld) continue;
+        b->compound->recalculateLocalAabb();
+        world.updateSingleAabb(b->body.get());
+    }
+    compoundsMoved.clear();
+}
+
 void PhysicsWorld::Impl::Sync(bool stepping) {
     for (auto& [id, e] : colliders) UpdateCollider(*e);
+    FinishCompoundMoves();
     for (auto& [id, b] : bodies) {
         RigidBody& rb = *b->rb;
         if (!(BodyKey{rb.isKinematic, rb.mass, rb.freezeRotation, rb.continuousCollision} == b->key))

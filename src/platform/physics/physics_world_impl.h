@@ -116,6 +116,8 @@ struct ColliderEntry {
     Vec3 scale{1.f};
     uint64_t syncedVersion = 0;
     uint64_t epoch = 0;
+    uint64_t lineage = 0;  // of the transform when the owner was last looked for
+    int childIndex = -1;   // in the body's compound
     bool moved = false;
     bool warned = false;
 };
@@ -142,6 +144,7 @@ struct BodyEntry {
     bool gravityOn = false;
     bool wasActive = false;
     bool kinematicMoved = false;  // MovePosition / MoveRotation to write back after the step
+    bool boundsStale = false;     // a compound child moved: in compoundsMoved
     btTransform kinematicTarget = btTransform::getIdentity();
     uint64_t syncedVersion = 0;
     float mass = 1.f;
@@ -206,6 +209,28 @@ inline void LogOnce(bool& warned, const std::string& line) {
     Debug::LogWarning(line);
 }
 
+// Entries by id in one flat array: ids only grow, so appending keeps id order (the deterministic
+// order every walk uses) and a lookup is a binary search.
+template <class T>
+class IdTable {
+public:
+    using Item = std::pair<int, std::unique_ptr<T>>;
+    using iterator = typename std::vector<Item>::iterator;
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    iterator find(int id) {
+        auto it = std::lower_bound(items_.begin(), items_.end(), id,
+                                   [](const Item& item, int key) { return item.first < key; });
+        return it != items_.end() && it->first == id ? it : items_.end();
+    }
+    void emplace(int id, std::unique_ptr<T>&& entry) { items_.emplace_back(id, std::move(entry)); }
+    iterator erase(iterator it) { return items_.erase(it); }
+
+private:
+    std::vector<Item> items_;
+};
+
 }  // namespace physics_detail
 
 using physics_detail::BodyEntry;
@@ -226,8 +251,10 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
-    std::map<int, std::unique_ptr<ColliderEntry>> colliders;  // by id: a deterministic order
-    std::map<int, std::unique_ptr<BodyEntry>> bodies;
+    physics_detail::IdTable<ColliderEntry> colliders;
+    physics_detail::IdTable<BodyEntry> bodies;
+    // Compounds whose children moved this sync: their bounds are recomputed once, after the moves.
+    std::vector<BodyEntry*> compoundsMoved;
     std::unordered_map<const RigidBody*, BodyEntry*> bodyOf;
     std::map<uint64_t, Pair> pairs;  // this step's touching pairs
     std::vector<Pair> pendingExits;  // ended this step, exits not yet delivered
@@ -266,6 +293,7 @@ struct PhysicsWorld::Impl {
     void UpdateStandalone(ColliderEntry& e);
     void UpdateBodyPose(BodyEntry& b, bool stepping);
     void PushVelocity(BodyEntry& b, float dt);
+    void FinishCompoundMoves();
     void Sync(bool stepping);
     void SyncForQuery();
     void WriteBack();

@@ -390,7 +390,7 @@ void Scene::Reparent(GameObject& child, Transform* newParent) {
     else
         RemoveRoot(&child);
     t.parent_ = newParent;
-    t.MarkWorldDirty();
+    t.NewLineage();
     if (newParent)
         newParent->children_.push_back(&t);
     else

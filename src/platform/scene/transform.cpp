@@ -23,6 +23,11 @@ void Transform::Touch() {
     MarkWorldDirty();
 }
 
+void Transform::NewLineage() {
+    lineage_ = ++g_poseCounter;
+    MarkWorldDirty();
+}
+
 // A dirty transform's descendants are all dirty (a clean one was computed from clean ancestors), so
 // the walk stops at the first dirty one it meets.
 void Transform::MarkWorldDirty() {
@@ -37,8 +42,12 @@ void Transform::UpdateWorld() const {
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
+        worldVersion_ = version_;
+        worldLineage_ = lineage_;
     } else {
         parent_->UpdateWorld();
+        worldVersion_ = std::max(version_, parent_->worldVersion_);
+        worldLineage_ = std::max(lineage_, parent_->worldLineage_);
         worldPosition_ =
             parent_->worldPosition_ + parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
         worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
@@ -48,9 +57,13 @@ void Transform::UpdateWorld() const {
 }
 
 uint64_t Transform::version() const {
-    uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->parent_) v = std::max(v, t->version_);
-    return v;
+    UpdateWorld();
+    return worldVersion_;
+}
+
+uint64_t Transform::lineageVersion() const {
+    UpdateWorld();
+    return worldLineage_;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
