@@ -1,10 +1,10 @@
-# The two commands of the README: `make play` and `make test`. Also `make bench`.
+# The two commands of the README: `make play` and `make test`. Also `make bench` and `make format`.
 JOBS ?= 2
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 ARGS ?=
 
-.PHONY: play test bench deps release clean
+.PHONY: play test bench deps release format clean
 
 deps:
 	@tools/install-deps
@@ -23,6 +23,10 @@ test: deps
 
 bench: release
 	@tools/run-benches $(RELEASE_DIR)
+
+# Rewrites the C++ files of src/ tests/ bench/ tools/ as .clang-format says; `make test` checks them.
+format: deps
+	@cmake -DSOURCE_DIR=$(CURDIR) -DFIX=ON -P cmake/check_format.cmake
 
 clean:
 	rm -rf build

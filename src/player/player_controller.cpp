@@ -66,7 +66,7 @@ void PlayerController::OnFixedTick() {
 void PlayerController::ReadJoystick() {
     h = Input::GetAxis("Horizontal");
     v = Input::GetAxis("Vertical");
-    if (gameMode == 1) {
+    if (gameMode == GameMode::Cockroach) {
         playerMove = transform().forward() * v + transform().right() * h;
         return;
     }
@@ -91,14 +91,14 @@ void PlayerController::PlaySound(const char* clip) {
 
 void PlayerController::Move() {
     const float dt = Time::fixedDeltaTime();
-    if (gameMode == 2 && !inFly) fly *= 1.f - Clamp01(dt);
+    if (gameMode == GameMode::Mosquito && !inFly) fly *= 1.f - Clamp01(dt);
     // The hurt reaction freezes the creature's input.
     if (CurrentStateIs("BeAttack")) return;
     if (glm::length(playerMove) > 1.f) playerMove = glm::normalize(playerMove);
     playerMove = transform().InverseTransformDirection(playerMove);
     playerTurn = std::atan2(playerMove.x, playerMove.z);
     playerForward = playerMove.z;
-    if (gameMode == 2) {
+    if (gameMode == GameMode::Mosquito) {
         Fly();
         return;
     }
@@ -251,7 +251,8 @@ void PlayerController::OnContactStay(const ContactInfo& contact) {
 }
 
 void PlayerController::OnContactExit(const ContactInfo& contact) {
-    if (gameMode == 1 && inGround && playerRigidbody) playerRigidbody->SetVelocity(Vec3(0.f));
+    if (gameMode == GameMode::Cockroach && inGround && playerRigidbody)
+        playerRigidbody->SetVelocity(Vec3(0.f));
     std::erase_if(touching, [&](const Touch& t) {
         return !t.mine || !t.other || (t.mine.get() == contact.thisCollider && t.other.get() == contact.collider);
     });
@@ -259,7 +260,7 @@ void PlayerController::OnContactExit(const ContactInfo& contact) {
 }
 
 void PlayerController::Jump() {
-    if (gameMode != 1 || !inGround) return;
+    if (gameMode != GameMode::Cockroach || !inGround) return;
     inJump = true;
     nextJumpForwardF = jumpForwardF;
     nextJumpUpF = jumpUpF;
