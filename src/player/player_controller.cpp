@@ -4,6 +4,7 @@
 #include "core/game_mode_state.h"
 #include "navigation/l_math.h"
 #include "platform/input/input.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_info.h"
 #include "platform/physics/physics_world.h"
@@ -38,6 +39,7 @@ void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
         .Field("jumpForwardF", &PlayerController::jumpForwardF)
         .Field("jumpUpF", &PlayerController::jumpUpF)
         .Field("checkDis", &PlayerController::checkDis)
+        .Field("cameraRelative", &PlayerController::cameraRelative)
         .Field("flySpeed", &PlayerController::flySpeed);
 }
 
@@ -66,12 +68,18 @@ void PlayerController::OnFixedTick() {
 void PlayerController::ReadJoystick() {
     h = Input::GetAxis("Horizontal");
     v = Input::GetAxis("Vertical");
+    Camera* cam = scene() ? Camera::Main(*scene()) : nullptr;
     if (gameMode == 1) {
-        playerMove = transform().forward() * v + transform().right() * h;
+        if (!cameraRelative || !cam) {
+            playerMove = transform().forward() * v + transform().right() * h;
+            return;
+        }
+        Vec3 forward, right;
+        ViewSteering(cam->transform(), transform().up(), &forward, &right);
+        playerMove = forward * v + right * h;
         return;
     }
     // Mode 2 steers relative to the camera, on the horizontal plane.
-    Camera* cam = scene() ? Camera::Main(*scene()) : nullptr;
     if (!cam) {
         playerMove = Vec3(0.f);
         return;
@@ -79,6 +87,23 @@ void PlayerController::ReadJoystick() {
     Vec3 camForward = cam->transform().forward();
     camForward.y = 0.f;
     playerMove = SafeNormalize(camForward) * v + cam->transform().right() * h;
+}
+
+void PlayerController::ViewSteering(const Transform& camera, const Vec3& up, Vec3* forward, Vec3* right) {
+    const Vec3 n = SafeNormalize(up);
+    const auto onSurface = [&](const Vec3& v) { return v - n * glm::dot(v, n); };
+    // Away from the camera while the view runs along the surface; the screen's up takes over as the
+    // view turns square onto it, where "away" has no length left.
+    const Vec3 away = onSurface(camera.forward());
+    const float square = Clamp01(1.f - glm::length(away) / 0.5f);
+    Vec3 f = SafeNormalize(away + onSurface(camera.up()) * square);
+    if (f == Vec3(0.f)) f = SafeNormalize(onSurface(camera.up()));
+    Vec3 r = SafeNormalize(onSurface(camera.right()));
+    // Keep the pair square: right follows forward on the surface, on the camera's side.
+    const Vec3 across = SafeNormalize(glm::cross(n, f));
+    r = glm::dot(across, r) >= 0.f ? across : -across;
+    *forward = f;
+    *right = r;
 }
 
 bool PlayerController::CurrentStateIs(const char* state) const {
@@ -126,7 +151,48 @@ void PlayerController::Move() {
     body->AddForce(transform().up() * grip * -1.f);
     ClimbingWall();
     Turn(dt);
-    transform().SetPosition(transform().position() + transform().forward() * playerForward * dt * forwardSpeed);
+    const float step = playerForward * dt * forwardSpeed;
+    const Vec3 way = transform().forward() * (step < 0.f ? -1.f : 1.f);
+    transform().SetPosition(transform().position() + way * FreeWay(way, std::abs(step)));
+}
+
+// The walk moves the creature directly, several millimetres a step at a run: straight into a wall that
+// is more than the physics pushes back out in one step, and it comes out on the wall's far side. So a
+// step ends where the creature's own solid shape would meet a surface ahead (the climbing turn then
+// carries it onto that surface).
+float PlayerController::FreeWay(const Vec3& way, float want) {
+    PhysicsWorld* world = scene()->GetSystem<PhysicsWorld>();
+    const RigidBody* own = playerRigidbody.get();
+    PlayerManager* pm = playerManager.get();
+    if (!world || !pm || !pm->body || want <= 0.f) return want;
+    // Touching is within a millimetre; stop just inside that, so the contact (and the grip) holds.
+    constexpr float kSkin = 0.0005f;
+    float free = want;
+    // The solid shape is on the body object.
+    for (const Collider* c : pm->body->GetComponents<Collider>()) {
+        if (c->isTrigger || !c->enabled()) continue;
+        Vec3 ends[3];
+        float radius = 0.f;
+        int count = 0;
+        if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(c)) {
+            capsule->WorldSegment(ends[0], ends[1]);
+            ends[2] = (ends[0] + ends[1]) * 0.5f;
+            radius = capsule->worldRadius();
+            count = 3;
+        } else {
+            const Bounds b = c->bounds();
+            ends[0] = b.center();
+            radius = glm::dot(glm::abs(way), b.extents());
+            count = 1;
+        }
+        for (int i = 0; i < count; ++i)
+            for (const RaycastHit& hit : world->RaycastAll(ends[i], way, want + radius + kSkin)) {
+                if (own && hit.collider->attachedRigidBody() == own) continue;
+                free = std::min(free, std::max(0.f, hit.distance - radius - kSkin));
+                break;
+            }
+    }
+    return free;
 }
 
 void PlayerController::Turn(float dt) {
@@ -176,9 +242,15 @@ void PlayerController::ClimbingWall() {
     const float yaw =
         LMath::GetToTargetRotateAngle(-SafeNormalize(transform().forward()), projected, transform().up());
 
+    // The dead zone keeps small corrections from jittering the steering: a surface ahead that is
+    // nearly the one underfoot does not pitch the creature, and then a big yaw is left to the
+    // player. A wall met square on (hardly any yaw) is still pitched onto: pressing into a wall
+    // climbs it.
     float pitchTurn = pitch, yawTurn = yaw;
-    if (std::abs(yaw) < kClimbDeadZone) pitchTurn = 0.f;
-    else if (std::abs(pitch) < kClimbDeadZone) yawTurn = 0.f;
+    if (std::abs(pitch) < kClimbDeadZone) {
+        pitchTurn = 0.f;
+        if (std::abs(yaw) >= kClimbDeadZone) yawTurn = 0.f;
+    }
     // Each tick covers the fixed step's fraction of the turn: the yaw about the normal of the
     // surface underfoot, the pitch about the creature's own right axis. On a level floor this is the
     // same as adding to the yaw and pitch Euler angles; unlike Euler angles read back from the

@@ -35,6 +35,10 @@ public:
     float jumpForwardF = 20.f;
     float jumpUpF = 10.f;
     float checkDis = 0.1f;  // metres: length of the climbing rays
+    // Mode 1: the joystick pushes the creature the way the player sees it (up the screen = away from
+    // the camera, over whatever surface it stands on) and the creature turns to walk that way,
+    // instead of up = forward and sideways = turn.
+    bool cameraRelative = false;
 
     Vec3 playerMove{0.f};      // the wanted direction, in the creature's local frame after each step
     float playerTurn = 0.f;    // radians from forward, -pi..pi, positive to the right
@@ -53,6 +57,11 @@ public:
     Ref<AudioSource> audioSource;
 
     static void Describe(TypeBuilder<PlayerController>& t);
+
+    // The directions on a surface (normal `up`) that the joystick's "Vertical" and "Horizontal" mean
+    // as seen through `camera`: up the screen is away from the camera, or, looking square at the
+    // surface (a wall ahead), up the screen. Both are unit length and lie in the surface.
+    static void ViewSteering(const Transform& camera, const Vec3& up, Vec3* forward, Vec3* right);
 
     // Frame-tick operations of the HUD's buttons.
     void Jump();
@@ -87,6 +96,7 @@ private:
     void UpdateAnimator();
     bool CurrentStateIs(const char* state) const;
     void PlaySound(const char* clip);
+    float FreeWay(const Vec3& way, float want);
     bool RayFromBody(const Vec3& origin, const Vec3& direction, Vec3* normal) const;
 
     struct Touch {

@@ -100,8 +100,10 @@ def cockroach():
         {"type": "AudioSource"},
         {"type": "PlayerManager", "body": "Body", "head": "Head", "attackEffectAnima": "AttackEffect",
          "toxicEffectPre": "ToxicEffect", "FBX": ["Model"]},
-        {"type": "PlayerController", "playerRigidbody": "", "forwardSpeed": 0.1, "grip": 4, "jumpForwardF": 2,
-         "jumpUpF": 30, "checkDis": 0.05},
+        # 0.35 m/s crosses the living room in about 15 s; turning at 0.8 settles onto a new joystick
+        # direction within a fifth of a second at a walk, quick on a phone without spinning past it.
+        {"type": "PlayerController", "playerRigidbody": "", "forwardSpeed": 0.35, "turnSpeed": 0.8, "grip": 4,
+         "jumpForwardF": 2, "jumpUpF": 30, "checkDis": 0.05, "cameraRelative": True},
         {"type": "DesktopPlayerKeys"},
     ], children=[model, body, headObj, bite, toxic],
         comment="the mode 1 player: about 3 cm long; root scale 0.1 grows as it eats")
