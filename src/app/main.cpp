@@ -16,6 +16,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/content_paths.h"
 #include "platform/content/scene_loader.h"
+#include "platform/input/input.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/random.h"
@@ -96,10 +97,19 @@ int main(int argc, char** argv) {
     }
 
     UiOverlay overlay;
+    std::optional<PlayerBot> bot;
     if (!cl.screenshot.empty()) {
         ScreenshotOptions shot;
         shot.path = cl.screenshot;
         shot.frames = cl.frames;
+        // With --bot the picture shows where the bot has got to after the frames.
+        if (cl.bot) {
+            bot.emplace(scene);
+            shot.beforeFrame = [&] {
+                Input::BeginFrame();
+                bot->BeforeFrame();
+            };
+        }
         shot.overlay = [&](int w, int h) { overlay.Draw(scene, w, h); };
         const ScreenshotResult r = RunScreenshot(scene, shot);
         if (!r.ok) {
@@ -120,7 +130,6 @@ int main(int argc, char** argv) {
         AudioMixer::Init(AudioDeviceKind::Null);
     }
 
-    std::optional<PlayerBot> bot;
     HeadlessHooks hooks;
     float seconds = cl.seconds;
     if (cl.bot) {

@@ -273,11 +273,13 @@ void PlayerBot::Cockroach(float now) {
         return;
     }
     const Vec2 axes = Step(now);
-    if (std::getenv("PH_BOT_TRACE") && frames_ % 30 == 0) {
+    if (std::getenv("PH_BOT_TRACE") && frames_ % std::atoi(std::getenv("PH_BOT_TRACE")) == 0) {
         const Transform& t = Controller()->transform();
-        std::fprintf(stderr, "%6.1f %s pos %.3f %.3f %.3f up %.2f %.2f %.2f fwd %.2f %.2f %.2f axes %.2f %.2f ground %d\n", now,
+        const Camera* cam = Camera::Main(scene_);
+        const Vec3 c = cam ? cam->transform().position() : Vec3(0.f);
+        std::fprintf(stderr, "%6.1f %s pos %.3f %.3f %.3f up %.2f %.2f %.2f fwd %.2f %.2f %.2f axes %.2f %.2f ground %d cam %.3f %.3f %.3f\n", now,
                      PhaseName(), t.position().x, t.position().y, t.position().z, t.up().x, t.up().y, t.up().z,
-                     t.forward().x, t.forward().y, t.forward().z, axes.x, axes.y, Controller()->inGround);
+                     t.forward().x, t.forward().y, t.forward().z, axes.x, axes.y, Controller()->inGround, c.x, c.y, c.z);
     }
     Input::SetAxes(AxisSource::Script, axes);
 }
@@ -429,8 +431,18 @@ Vec2 PlayerBot::ToFood(float now) {
 
 Vec2 PlayerBot::Eat(float now) {
     // The food's model changes as it is eaten; the meal is over once the food is no more.
-    if (meal_) return Vec2(0.f);
     PlayerManager& pm = *PlayerManager::instance;
+    if (meal_) {
+        // Pushed off the food (its smaller leftover no longer reaches the head): walk back to it.
+        settled_ = pm.findFoods ? 0 : settled_ + 1;
+        if (settled_ > 30) {
+            Input::SetKey(Key::E, false);
+            held_ = 0;
+            food_ = meal_->gameObject().ref();
+            Enter(Phase::ToFood, now);
+        }
+        return Vec2(0.f);
+    }
     Input::SetKey(Key::E, false);
     held_ = 0;
     ++meals_;

@@ -23,6 +23,14 @@ namespace {
 constexpr float kClimbDeadZone = 3.f;
 // Normals this close (cosine of half a degree) belong to one surface.
 constexpr float kSameSurface = 0.99996f;
+// Righting: how long the feet may find nothing before the creature rolls over (s), the turn's rate
+// (fraction per second), how upright counts as on its feet (cosine, about 25 degrees), and how long
+// a restore is left to work (s).
+constexpr float kFeetLostGrace = 0.1f;
+constexpr float kRightingRate = 8.f;
+constexpr float kUprightCos = 0.9f;
+constexpr float kRestoreGrace = 0.5f;
+constexpr float kFeetRayLift = 0.005f;  // m
 // Damping of the walking and turning blends, seconds.
 constexpr float kAnimatorDamp = 0.1f;
 
@@ -147,6 +155,7 @@ void PlayerController::Move() {
         return;
     }
     body->useGravity = false;
+    if (Righting(dt)) return;
     // Towards its own feet, whatever the surface's orientation.
     body->AddForce(transform().up() * grip * -1.f);
     ClimbingWall();
@@ -194,6 +203,32 @@ float PlayerController::FreeWay(const Vec3& way, float want) {
     }
     return free;
 }
+
+// A creature lying on its back (off a fall, a turn on the ceiling, a knock) would press itself away
+// from what it lies on and walk upside down. Once its feet have found nothing for a moment while it
+// touches something, it rolls onto its feet on the surface it touches instead, in about half a
+// second. A restore (which sets it upright on purpose, to let go of a ceiling) is left alone.
+bool PlayerController::Righting(float dt) {
+    PlayerManager* pm = playerManager.get();
+    if (!pm || !pm->body || Time::time() - restoredAt_ < kRestoreGrace) return false;
+    const Transform& bodyT = pm->body->transform();
+    const Vec3 up = SafeNormalize(transform().up());
+    // From a little inside the creature: a ray that starts inside the surface it presses into
+    // would not see that surface.
+    Vec3 floorNormal;
+    if (RayFromBody(bodyT.position() + up * kFeetRayLift, -up, &floorNormal)) {
+        feetLostFor_ = 0.f;
+        return false;
+    }
+    feetLostFor_ += dt;
+    // Upright on what it touches, only the ray misses: walking over an edge, not lying on its back.
+    if (feetLostFor_ < kFeetLostGrace || glm::dot(up, contactNormal_) > kUprightCos) return false;
+    const Quat roll = FromToRotation(up, contactNormal_);
+    transform().SetRotation(Slerp(IdentityQuat(), roll, Clamp01(kRightingRate * dt)) * transform().rotation());
+    return true;
+}
+
+void PlayerController::Restored() { restoredAt_ = Time::time(); }
 
 void PlayerController::Turn(float dt) {
     // 180 degrees per radian standing or backing, up to 360 at full forward.
@@ -320,6 +355,7 @@ void PlayerController::OnContactStay(const ContactInfo& contact) {
     if (!known)
         touching.push_back({contact.thisCollider->RefTo(contact.thisCollider), contact.collider->RefTo(contact.collider)});
     inGround = true;
+    if (!contact.thisCollider->isTrigger) contactNormal_ = SafeNormalize(contact.normal);
 }
 
 void PlayerController::OnContactExit(const ContactInfo& contact) {

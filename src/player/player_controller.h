@@ -80,6 +80,9 @@ public:
     // ends the game for the creature (gravity on, PlayerManager disabled, this component removed).
     void Dead();
 
+    // PlayerManager's restore stood the creature upright on purpose: do not right it back at once.
+    void Restored();
+
     void OnStart() override;
     void OnFixedTick() override;
     void OnDestroy() override;
@@ -97,12 +100,16 @@ private:
     bool CurrentStateIs(const char* state) const;
     void PlaySound(const char* clip);
     float FreeWay(const Vec3& way, float want);
+    bool Righting(float dt);
     bool RayFromBody(const Vec3& origin, const Vec3& direction, Vec3* normal) const;
 
     struct Touch {
         Ref<Collider> mine, other;
     };
     std::vector<Touch> touching;  // the contact pairs that last, ours and theirs
+    Vec3 contactNormal_{0.f, 1.f, 0.f};  // of the latest solid contact, out of the surface
+    float feetLostFor_ = 0.f;            // s the ray below has found nothing
+    float restoredAt_ = -1e9f;
 };
 
 }  // namespace ph

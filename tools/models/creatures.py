@@ -85,7 +85,9 @@ def cockroach():
                comps=[capsule_collider(0.05, 0.32, (0, 0.03, 0.12), 2, LAYER_PLAYER)],
                comment="solid collider; origin of the climbing rays (forward +z, up +y)")
     headObj = obj("Head", pos=(0, 0.05, 0.14), comps=[
-        sphere_collider(0.07, (0, 0, 0.03), LAYER_PLAYER, trigger=True),
+        # A centimetre round at the grown-up size: from the jaws to a little past them and down to the
+        # surface it walks on, so what the head visibly touches is what it eats.
+        sphere_collider(0.1, (0, 0, 0.02), LAYER_PLAYER, trigger=True),
         {"type": "ContactTargetByTarget", "checkTime": 0.1,
          "checkTag": ["Human", "FoodsPack", "Biology", "Foods", "Untagged"]}],
                   comment="what the head touches: a trigger sphere just ahead of the mouth")
