@@ -24,11 +24,12 @@ constexpr float kClimbDeadZone = 3.f;
 // Normals this close (cosine of half a degree) belong to one surface.
 constexpr float kSameSurface = 0.99996f;
 // Righting: how long the feet may find nothing before the creature rolls over (s), the turn's rate
-// (fraction per second), how upright counts as on its feet (cosine, about 25 degrees), and how long
-// a restore is left to work (s).
+// (fraction per second), how far off its feet what it touches must be (cosine, about 70 degrees),
+// when it stands square again (cosine, under 4 degrees), and how long a restore is left to work (s).
 constexpr float kFeetLostGrace = 0.1f;
 constexpr float kRightingRate = 8.f;
-constexpr float kUprightCos = 0.9f;
+constexpr float kOffFeetCos = 0.35f;
+constexpr float kSquareCos = 0.998f;
 constexpr float kRestoreGrace = 0.5f;
 constexpr float kFeetRayLift = 0.005f;  // m
 // Damping of the walking and turning blends, seconds.
@@ -204,26 +205,36 @@ float PlayerController::FreeWay(const Vec3& way, float want) {
     return free;
 }
 
-// A creature lying on its back (off a fall, a turn on the ceiling, a knock) would press itself away
-// from what it lies on and walk upside down. Once its feet have found nothing for a moment while it
-// touches something, it rolls onto its feet on the surface it touches instead, in about half a
-// second. A restore (which sets it upright on purpose, to let go of a ceiling) is left alone.
+// A creature lying on its back or side (off a fall, a knock) would press itself away from what it
+// lies on and walk upside down. Once its feet have found nothing for a moment while it touches
+// something well away from under its feet, it rolls onto its feet on that surface, in about half a
+// second, and goes on rolling until it stands square on it. A restore (which sets it upright on
+// purpose, to let go of a ceiling) is left alone; so is a creature hanging over an edge (what it
+// touches is still mostly under its feet).
 bool PlayerController::Righting(float dt) {
     PlayerManager* pm = playerManager.get();
-    if (!pm || !pm->body || Time::time() - restoredAt_ < kRestoreGrace) return false;
+    if (!pm || !pm->body || Time::time() - restoredAt_ < kRestoreGrace) {
+        righting_ = false;
+        return false;
+    }
     const Transform& bodyT = pm->body->transform();
     const Vec3 up = SafeNormalize(transform().up());
     // From a little inside the creature: a ray that starts inside the surface it presses into
     // would not see that surface.
-    Vec3 floorNormal;
-    if (RayFromBody(bodyT.position() + up * kFeetRayLift, -up, &floorNormal)) {
-        feetLostFor_ = 0.f;
-        return false;
+    Vec3 floorNormal, ahead;
+    const bool feet = RayFromBody(bodyT.position() + up * kFeetRayLift, -up, &floorNormal);
+    feetLostFor_ = feet ? 0.f : feetLostFor_ + dt;
+    const Vec3 target = feet ? floorNormal : contactNormal_;
+    const float square = glm::dot(up, target);
+    if (righting_ && square > kSquareCos) righting_ = false;
+    if (!righting_) {
+        // Pitching onto a wall or a ceiling ahead passes through the same tilts: that is climbing.
+        const bool climbing = playerForward > 0.f && RayFromBody(bodyT.position(), SafeNormalize(bodyT.forward()), &ahead);
+        const bool lying = feet ? square < kOffFeetCos : feetLostFor_ >= kFeetLostGrace && square < kOffFeetCos;
+        if (climbing || !lying) return false;
+        righting_ = true;
     }
-    feetLostFor_ += dt;
-    // Upright on what it touches, only the ray misses: walking over an edge, not lying on its back.
-    if (feetLostFor_ < kFeetLostGrace || glm::dot(up, contactNormal_) > kUprightCos) return false;
-    const Quat roll = FromToRotation(up, contactNormal_);
+    const Quat roll = FromToRotation(up, target);
     transform().SetRotation(Slerp(IdentityQuat(), roll, Clamp01(kRightingRate * dt)) * transform().rotation());
     return true;
 }

@@ -109,6 +109,7 @@ private:
     std::vector<Touch> touching;  // the contact pairs that last, ours and theirs
     Vec3 contactNormal_{0.f, 1.f, 0.f};  // of the latest solid contact, out of the surface
     float feetLostFor_ = 0.f;            // s the ray below has found nothing
+    bool righting_ = false;              // rolling onto its feet
     float restoredAt_ = -1e9f;
 };
 
