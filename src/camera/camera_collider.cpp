@@ -80,16 +80,42 @@ void CameraCollider::OnLateTick() {
     FreeLookRig* rig = rig_.get();
     if (rig) rig->UpdateRig();
     else transform().SetLocalPosition(lastPos);
-    const Vec3 from = p->position() + SafeNormalize(p->up()) * playerLift;
+    const Vec3 up = SafeNormalize(p->up());
+    // Under something low (a shelf board, a sofa) the line starts in the gap, not inside the board.
+    float lift = playerLift;
+    if (PhysicsWorld* world = scene()->GetSystem<PhysicsWorld>())
+        for (const RaycastHit& h : world->RaycastAll(p->position() + up * 0.001f, up, playerLift))
+            if (!IsPlayers(*h.object, p)) {
+                lift = std::min(lift, h.distance * 0.5f);
+                break;
+            }
+    const Vec3 from = p->position() + up * lift;
     const Vec3 wanted = transform().position();
     const float full = glm::distance(from, wanted);
     maxDis = full;
     if (full < 1e-5f) return;
-    const Vec3 dir = (wanted - from) / full;
+    Vec3 dir = (wanted - from) / full;
 
     float free = full;
-    if (Obstruction(from, wanted, &free)) free = std::max(std::min(full, minDistance), free - clearance);
-    if (distance_ < 0.f || free < distance_) {
+    if (Obstruction(from, wanted, &free)) free = std::max(0.f, free - clearance);
+    bool swung = false;
+    if (free < minDistance) {
+        // Pressed against something that stands between it and the camera (a creature on a door, a
+        // view swung into the wall it climbs): no room on that line, so look from further out of
+        // the surface it stands on instead, as far round as it takes.
+        for (float k : {0.5f, 1.f, 2.f, 4.f, 1e3f}) {
+            const Vec3 d = SafeNormalize(dir + up * k);
+            float f = full;
+            if (Obstruction(from, from + d * full, &f)) f = std::max(0.f, f - clearance);
+            if (f > free) {
+                free = f;
+                dir = d;
+                swung = true;
+            }
+            if (free >= minDistance) break;
+        }
+    }
+    if (swung || distance_ < 0.f || free < distance_) {
         distance_ = free;  // in at once: never a frame from inside the wall
     } else {
         distance_ += (free - distance_) * Clamp01(easeOut * Time::deltaTime());
@@ -97,8 +123,16 @@ void CameraCollider::OnLateTick() {
     // Beside a surface the line misses (running along a wall), pull in until the lens is clear.
     for (int i = 0; i < 8 && distance_ > minDistance && InsideSolid(from + dir * distance_); ++i)
         distance_ = std::max(minDistance, distance_ * 0.75f);
-    if (distance_ >= full - 1e-5f && !rig) return;  // at its place already
-    transform().SetPosition(from + dir * distance_);
+    if (distance_ >= full - 1e-5f && !swung && !rig) return;  // at its place already
+    const Vec3 at = from + dir * distance_;
+    if (!swung) {
+        transform().SetPosition(at);
+        return;
+    }
+    const Vec3 look = p->position() - at;
+    const Vec3 hint = std::abs(glm::dot(SafeNormalize(look), Vec3(0, 1, 0))) < 0.97f ? Vec3(0, 1, 0) : p->forward();
+    if (glm::length(look) > 1e-5f) transform().SetPositionAndRotation(at, LookRotation(look, hint));
+    else transform().SetPosition(at);
 }
 
 }  // namespace ph

@@ -21,7 +21,7 @@ class CameraCollider : public Component {
 public:
     // Authored.
     Ref<Transform> player;        // where the occlusion ray starts
-    float playerLift = 0.01f;     // m along the player's up: the ray starts above its feet
+    float playerLift = 0.02f;     // m along the player's up: the ray starts above its back, clear of the lens
     float clearance = 0.03f;      // m kept between the camera and a surface (the near plane is 0.01 m)
     float minDistance = 0.04f;    // m: never closer to the player than this
     float easeOut = 3.f;          // 1/s back out once the way is clear
