@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/engine_registration.h"
+#include "app/frame_rate_overlay.h"
 #include "app/free_fly_camera.h"
 #include "app/headless_run.h"
 #include "app/render_loop_run.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     SetContentRoot(cl.contentDir.empty() ? ContentPaths::Root() : cl.contentDir);
     const bool windowed = !cl.headless && cl.screenshot.empty() && cl.benchFrames == 0;
     AudioMixer::Init(windowed ? AudioDeviceKind::Sdl : AudioDeviceKind::Null);
+    if (windowed && AudioMixer::deviceKind() != AudioDeviceKind::Sdl)
+        std::fprintf(stderr, "pesthouse: no sound device found; playing silently\n");
     Random::Seed(cl.seed);
     Time::Reset();
     RegisterAllComponents(TypeRegistry::Global());
@@ -99,6 +102,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pesthouse: --free-fly needs a scene with a main camera\n");
         return Finish(scene, 1);
     }
+
+    // The frame-rate counter in the window (F3), and its log line with --fps.
+    if (windowed || cl.fps) FrameRateOverlay::Attach(scene, cl.fps);
 
     UiOverlay overlay;
     std::optional<PlayerBot> bot;

@@ -875,10 +875,15 @@ def lights():
     ]
     sun = obj("Sun", rot=[50, 30, 0], comps=[
         {"type": "Light", "lightType": 0, "color": [1.0, 0.96, 0.88, 1], "intensity": 1.0}])
+    # Light thrown back up by the floors and walls: without it the ceilings, which neither the sun nor
+    # the lamps above face, show only the ambient and look almost black. On at every hour, as the
+    # ambient is; the game switches only the sun and the lamps.
+    bounce = obj("Bounce", rot=[-65, 225, 0], comps=[
+        {"type": "Light", "lightType": 0, "color": [1.0, 0.95, 0.88, 1], "intensity": 0.45}])
     env = obj("Environment", comps=[
         {"type": "RenderEnvironment", "ambientColor": [0.4, 0.4, 0.44, 1], "skyTexture": "generated/SkyDay"}],
         comment="Sky textures: generated/SkyDay, generated/SkyDusk, generated/SkyNight")
-    return group("Lighting", children=[sun, env, group("HouseLights", children=house)])
+    return group("Lighting", children=[sun, bounce, env, group("HouseLights", children=house)])
 
 
 AREAS = {"WalkableBedRoom": "Bedroom", "WalkableChildRoom": "ChildRoom", "WalkableKitchenRoom": "Kitchen"}
