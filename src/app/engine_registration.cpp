@@ -4,6 +4,7 @@
 #include "app/free_fly_camera.h"
 #include "app/wander_demo.h"
 #include "audio/game_audio_components.h"
+#include "camera/camera_components.h"
 #include "core/core_components.h"
 #include "navigation/navigation_components.h"
 #include "player/player_components.h"
@@ -41,6 +42,7 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterNavigationComponents(registry);
     RegisterWorldComponents(registry);
     RegisterPlayerComponents(registry);
+    RegisterCameraComponents(registry);
     RegisterGameUiComponents(registry);
 }
 
