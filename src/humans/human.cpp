@@ -1,7 +1,5 @@
 #include "humans/human.h"
 
-#include <cmath>
-
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "core/game_mode_state.h"
@@ -13,6 +11,8 @@
 #include "platform/scene/time.h"
 #include "player/player_manager.h"
 #include "world/i_destructible_objects.h"
+
+#include <cmath>
 
 namespace ph {
 
@@ -85,7 +85,8 @@ void Human::FindPlayer() {
     const Vec3 from = eye->transform().position();
     const Vec3 direction = SafeNormalize(player->transform().position() - from);
     RaycastHit hit;
-    if (!Physics::Raycast(human->scene(), from, direction, hit, currentFixationRange) || hit.tag != "Player") {
+    if (!Physics::Raycast(human->scene(), from, direction, hit, currentFixationRange) ||
+        hit.tag != "Player") {
         lookPlayer = false;
         return;
     }
@@ -235,7 +236,8 @@ void Human::SetClassHp(int value) {
 }
 
 void Human::SetStrikeWeight(float weight) const {
-    if (Animator* a = animator.get(); a && a->layerCount() > kStrikeLayer) a->SetLayerWeight(kStrikeLayer, weight);
+    if (Animator* a = animator.get(); a && a->layerCount() > kStrikeLayer)
+        a->SetLayerWeight(kStrikeLayer, weight);
 }
 
 float Human::AngleToPlayer(bool horizontal) const {

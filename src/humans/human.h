@@ -10,8 +10,6 @@
 // float "Forward": 0 standing, 0.4 walking, 1 running), "Idel2", "BeAttackLeft", "BeAttackRight",
 // "Fear" and "Dead", and a layer 1 that carries the strike.
 
-#include <vector>
-
 #include "navigation/nav_mesh_ai.h"
 #include "platform/anim/aim_ik.h"
 #include "platform/anim/animator.h"
@@ -21,6 +19,8 @@
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/reflection.h"
+
+#include <vector>
 
 namespace ph {
 
@@ -37,17 +37,17 @@ public:
     static constexpr float kTurnTolerance = 15.f;
 
     // Authored per human.
-    int hp = 100;                     // starting hit points, copied to the class at Init
-    float walkSpeed = 1.f;            // m/s, agent speed while not pursuing
-    float runSpeed = 2.f;             // m/s, agent speed while pursuing
-    float fixationRange = 1.f;        // metres of sight
+    int hp = 100;                      // starting hit points, copied to the class at Init
+    float walkSpeed = 1.f;             // m/s, agent speed while not pursuing
+    float runSpeed = 2.f;              // m/s, agent speed while pursuing
+    float fixationRange = 1.f;         // metres of sight
     float currentFixationRange = 1.f;  // the sight range in use; = fixationRange at Init
-    float warningValue = 0.1f;        // added to the player's noticed value (0..1) per sighting step
-    float warningDelay = 0.5f;        // seconds, least time between two sighting steps
-    float minPathIntervalTime = 3.f;  // seconds, least pause at a patrol waypoint
+    float warningValue = 0.1f;         // added to the player's noticed value (0..1) per sighting step
+    float warningDelay = 0.5f;         // seconds, least time between two sighting steps
+    float minPathIntervalTime = 3.f;   // seconds, least pause at a patrol waypoint
     float maxPathIntervalTime = 10.f;  // seconds, greatest pause at a patrol waypoint
-    float attackDis = 0.8f;           // metres, horizontal: within it the human turns to face the player
-    float targetDis = 0.6f;           // metres, horizontal: within it the human strikes
+    float attackDis = 0.8f;            // metres, horizontal: within it the human turns to face the player
+    float targetDis = 0.6f;            // metres, horizontal: within it the human strikes
 
     // Bound at Init.
     Ref<GameObject> human;

@@ -1,8 +1,5 @@
 #include "navigation/nav_mesh_ai.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/physics/physics_world.h"
@@ -11,6 +8,9 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "platform/scene/transform.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace ph {
 
@@ -92,7 +92,8 @@ void NavMeshAI::SetFixedPath(std::vector<Path> paths) {
 
 void NavMeshAI::ExecutionPath(int index) {
     if (index < 0 || index >= GetFixedLength()) {
-        Debug::LogWarning("NavMeshAI on " + gameObject().name() + ": no route entry " + std::to_string(index));
+        Debug::LogWarning("NavMeshAI on " + gameObject().name() + ": no route entry " +
+                          std::to_string(index));
         return;
     }
     const Transform* waypoint = fixedPath[static_cast<size_t>(index)].transform.get();
@@ -212,7 +213,8 @@ NavMeshAI::Path NavMeshAI::GetFarthestPath(const std::vector<Ref<Transform>>& tr
     return GetFarthestPath(transforms, transform().position());
 }
 
-NavMeshAI::Path NavMeshAI::GetFarthestPath(const std::vector<Ref<Transform>>& transforms, const Vec3& target) const {
+NavMeshAI::Path NavMeshAI::GetFarthestPath(const std::vector<Ref<Transform>>& transforms,
+                                           const Vec3& target) const {
     Path best;
     float farthest = -1.f;
     for (const Ref<Transform>& t : transforms) {

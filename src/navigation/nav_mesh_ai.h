@@ -9,12 +9,12 @@
 // indexPath 0, run false, fixedPath), then either ExecutionPath(i) to walk at once or run = true
 // to let the frame tick start after the pause of entry 0.
 
-#include <vector>
-
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 #include "platform/scene/reflection.h"
+
+#include <vector>
 
 namespace ph {
 
@@ -34,9 +34,9 @@ public:
     };
     struct RandomPath {
         static constexpr const char* kStructName = "NavMeshAI.RandomPath";
-        bool use = false;        // roam at random instead of walking the fixed route
-        Ref<Transform> staArea;  // one corner of the roaming box
-        Ref<Transform> endArea;  // the opposite corner
+        bool use = false;         // roam at random instead of walking the fixed route
+        Ref<Transform> staArea;   // one corner of the roaming box
+        Ref<Transform> endArea;   // the opposite corner
         float maxDistance = 0.f;  // metres; a candidate this near the character or nearer is drawn again
         static void Describe(StructBuilder<RandomPath>& b);
     };
