@@ -21,7 +21,7 @@
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
 #include "platform/ui/ui_renderer.h"
-#include "player/player_bot.h"
+#include "bot/player_bot.h"
 
 namespace {
 
