@@ -168,7 +168,7 @@ bool Human::AttackPlayer() {
     }
     // Engaged: face the player, a little of the error each frame, leaving small errors alone.
     const float angle = AngleToPlayer(true);
-    if (std::abs(angle) > kTurnTolerance) {
+    if (std::abs(angle) > kTurnTolerance + kTurnSlack) {
         Vec3 euler = transform->localEulerAngles();
         euler.y = Lerp(euler.y, euler.y + angle, Time::deltaTime());
         transform->SetLocalEulerAngles(euler);

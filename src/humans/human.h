@@ -33,8 +33,10 @@ public:
     static constexpr int kStrikeLayer = 1;
     // Pause given to the one-entry route that points at the player.
     static constexpr float kChaseInterval = 0.5f;
-    // A facing error up to this (degrees) is left alone while engaged.
+    // A facing error up to this (degrees) is left alone while engaged. The angle comes out of float
+    // trigonometry a few millionths off, so an authored 15 degrees would read as just over it.
     static constexpr float kTurnTolerance = 15.f;
+    static constexpr float kTurnSlack = 1e-3f;
 
     // Authored per human.
     int hp = 100;                      // starting hit points, copied to the class at Init
