@@ -3,14 +3,18 @@ JOBS ?= 2
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 ARGS ?=
+# The sub-makes CMake runs would announce every directory they enter and leave.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: play test bench deps release format clean
 
 deps:
 	@tools/install-deps
 
+# Quiet: compiler warnings and errors only, no progress lines (an up-to-date build prints nothing).
 release: deps
-	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DPESTHOUSE_TESTS=OFF > /dev/null
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DPESTHOUSE_TESTS=OFF \
+	  -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF > /dev/null
 	@cmake --build $(RELEASE_DIR) -j$(JOBS)
 
 play: release

@@ -239,7 +239,10 @@ void PlayerManager::Jump() {
     if (playerController) playerController->Jump();
 }
 
-void PlayerManager::Restry() { transform().SetRotation(IdentityQuat()); }
+void PlayerManager::Restry() {
+    transform().SetRotation(IdentityQuat());
+    if (PlayerController* pc = playerController.get()) pc->Restored();
+}
 
 void PlayerManager::ChangeFBX(int fbxIndex) {
     if (fbxIndex < 0 || fbxIndex >= static_cast<int>(FBX.size())) return;
