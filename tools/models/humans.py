@@ -10,6 +10,7 @@ import math
 
 from common import (LAYER_HUMANS, add, box_collider, capsule_collider, obj, part, rgb, segment,
                     sphere_collider, template, instance)
+from world import weapon_bag
 
 ROOT = "Root"
 HIPS = ROOT + "/Hips"
@@ -304,6 +305,7 @@ def human_template(name, controller):
         {"type": "RigidBody", "isKinematic": True, "useGravity": False, "mass": 70},
         {"type": "NavMeshAgent", "speed": 1.0, "angularSpeed": 360, "radius": 0.25, "height": round(b.H, 3)},
         {"type": "AudioSource"},
+        *([weapon_bag()] if name in ("Man", "Woman") else []),
     ], children=children, comment="%s, %.2f m; child 0 awake model, child 1 sleeping model" % (name.lower(), b.H))
     template("Humans", name, root)
     return b
