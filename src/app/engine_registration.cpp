@@ -1,10 +1,17 @@
 #include "app/engine_registration.h"
 
+#include "app/drag_orbit.h"
+#include "app/free_fly_camera.h"
+#include "app/wander_demo.h"
 #include "audio/game_audio_components.h"
 #include "camera/look_components.h"
 #include "core/core_components.h"
 #include "humans/weapon_components.h"
 #include "navigation/navigation_components.h"
+#include "player/player_components.h"
+#include "ui/game_ui_components.h"
+#include "world/world_components.h"
+
 #include "platform/anim/anim_components.h"
 #include "platform/anim/animator_controller_library.h"
 #include "platform/audio/audio_components.h"
@@ -16,13 +23,6 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui_components.h"
-#include "player/player_components.h"
-#include "ui/game_ui_components.h"
-#include "world/world_components.h"
-
-#include "app/drag_orbit.h"
-#include "app/free_fly_camera.h"
-#include "app/wander_demo.h"
 
 namespace ph {
 
