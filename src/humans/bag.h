@@ -7,6 +7,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/reflection.h"
 
+#include <utility>
 #include <vector>
 
 namespace ph {
@@ -23,6 +24,8 @@ public:
     void SetItem(GameObject* item);
 
     const std::vector<TemplateRef>& placementList() const { return placements; }
+    // For bags built in code; takes effect at start.
+    void SetPlacements(std::vector<TemplateRef> list) { placements = std::move(list); }
 
     void OnStart() override;
 
