@@ -181,10 +181,13 @@ TEST_F(WeaponsTest, APuffFliesAlongTheSpoutSwellsHurtsAfterTheCanStopsAndIsGoneA
         << "a puff lives its lifetime, whatever it touched";
 }
 
-TEST_F(WeaponsTest, TheBagKeepsHiddenCopiesInBagOrderAndGivesBackTheSameCopy) {
+TEST_F(WeaponsTest, TheBagKeepsHiddenCopiesInBagOrderGivesBackTheSameCopyAndItsWeaponsHitFromAHand) {
+    // A human as the physics sees one: a kinematic body, a grip point low in its hand.
     GameObject* man = scene.NewObject("Man");
+    man->transform().SetPosition(Vec3(0.f, 0.f, -1.f));
+    man->AddComponent<RigidBody>()->isKinematic = true;
     GameObject* grip = scene.NewObject("WeaponGrip", &man->transform());
-    grip->transform().SetLocalPosition(Vec3(0.3f, 1.f, 0.2f));
+    grip->transform().SetLocalPosition(Vec3(0.f, 0.02f, 0.f));
     auto* bag = man->AddComponent<Bag>();
     std::string error;
     std::vector<TemplateRef> weapons;
@@ -215,6 +218,30 @@ TEST_F(WeaponsTest, TheBagKeepsHiddenCopiesInBagOrderAndGivesBackTheSameCopy) {
     EXPECT_EQ(bag->GetItem(1), can) << "the same copy comes out again";
     EXPECT_EQ(bag->GetItem(3), nullptr);
     EXPECT_EQ(bag->GetItem(-1), nullptr);
+    bag->SetItem(can);
+
+    // The slipper in hand swats as the human's body carries it over the cockroach, once per pass,
+    // and back in the bag it swats nothing.
+    GameObject* slipper = bag->GetItem(2);
+    ASSERT_TRUE(slipper);
+    slipper->transform().SetParent(&grip->transform());
+    slipper->transform().SetLocalPosition(Vec3(0.f));
+    slipper->transform().SetLocalRotation(IdentityQuat());
+    auto* weapon = slipper->GetComponent<HumanWeapon>();
+    weapon->SetUse(true);
+    auto swat = [&] {
+        for (float z : {-0.12f, -1.f}) {
+            man->transform().SetPosition(Vec3(0.f, 0.f, z));
+            test::RunSeconds(scene, 0.25f);
+        }
+    };
+    swat();
+    EXPECT_EQ(Lost(), weapon->attack);
+    swat();
+    EXPECT_EQ(Lost(), 2 * weapon->attack);
+    bag->SetItem(slipper);
+    swat();
+    EXPECT_EQ(Lost(), 2 * weapon->attack);
 }
 
 }  // namespace
