@@ -181,11 +181,12 @@ def mouldy_bread():
              for i, (x, y, z, d) in enumerate(((0.015, 0.089, 0.05, 0.032), (-0.02, 0.086, -0.03, 0.026),
                                                 (0.008, 0.09, -0.075, 0.02), (-0.012, 0.088, 0.085, 0.018)))]
     whole = food_model("Model", "Foods", box_collider((0.11, 0.09, 0.22), (0, 0.045, 0), LAYER_FOODS), loaf_parts(0.22) + spots)
-    # Each of its two payouts poisons for 2 s, and the second poisoning adds to the first: 1 + 1 and then
-    # 2 + 2 health and maximum health. A new cockroach (10 of 10) ends at 5 of 5: it hurts, and less than
-    # the loaf's health and bonus would have given, but it survives.
+    # Each of its two payouts poisons for 2.5 s (two ticks, whatever the frame rate), and the second
+    # poisoning adds to the first: 1 + 1 and then 2 + 2 health and maximum health. A new cockroach (10 of
+    # 10) ends at 5 of 5, and one with less health left survives it too: it hurts more than the loaf
+    # gives, but it does not kill.
     whole_food("MouldyBread", whole, CRUMB, "a mouldy loaf, 22 cm, poisoned; child 0 the model, child 1 the eating effect",
-               extra=[{"type": "Toxic", "hpAttack": 1, "maxHpAttack": 1, "toxicTime": 2}])
+               extra=[{"type": "Toxic", "hpAttack": 1, "maxHpAttack": 1, "toxicTime": 2.5}])
 
 
 def pack():
