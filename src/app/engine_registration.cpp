@@ -4,8 +4,10 @@
 #include "app/free_fly_camera.h"
 #include "app/wander_demo.h"
 #include "audio/game_audio_components.h"
+#include "camera/camera_components.h"
 #include "camera/look_components.h"
 #include "core/core_components.h"
+#include "humans/humans_components.h"
 #include "humans/weapon_components.h"
 #include "navigation/navigation_components.h"
 #include "player/player_components.h"
@@ -41,10 +43,12 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterCoreComponents(registry);
     RegisterGameAudioComponents(registry);
     RegisterNavigationComponents(registry);
+    RegisterHumansComponents(registry);
     RegisterWeaponComponents(registry);
     RegisterLookComponents(registry);
     RegisterWorldComponents(registry);
     RegisterPlayerComponents(registry);
+    RegisterCameraComponents(registry);
     RegisterGameUiComponents(registry);
 }
 
