@@ -24,7 +24,7 @@ class HouseMealsTest : public testing::Test {
 protected:
     void SetUp() override {
         test::ResetWorld();
-        test::LoadHouse(scene, 1);
+        test::LoadHouse(scene, GameMode::Cockroach);
         roach = test::ScenePlayer(scene);
         gm = GameManager::instance;
         ASSERT_TRUE(gm);
