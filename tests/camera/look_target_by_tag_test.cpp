@@ -2,11 +2,11 @@
 // that marks the last accepted hit.
 #include "camera/look_target_by_tag.h"
 
+#include "../world/world_fixture.h"
 #include "platform/content/scene_loader.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/screen.h"
 
-#include "../world/world_fixture.h"
 #include <gtest/gtest.h>
 
 namespace ph {

@@ -1,6 +1,7 @@
 // The humans' weapons from their real templates against the real cockroach, with real physics: hit
 // volumes that hurt once per entry while in use, the spray can's rhythm, its swelling puffs, and the
 // weapon bag.
+#include "../player/player_fixture.h"
 #include "camera/look_target.h"
 #include "humans/bag.h"
 #include "humans/human_weapon.h"
@@ -12,7 +13,6 @@
 #include "platform/scene/time.h"
 #include "world/destructible_goods.h"
 
-#include "../player/player_fixture.h"
 #include <gtest/gtest.h>
 
 #include <string>

@@ -5,10 +5,10 @@
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/time.h"
+#include "player_fixture.h"
 #include "world/foods.h"
 #include "world/toxic.h"
 
-#include "player_fixture.h"
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,12 +1,11 @@
 // The small UI behaviours through the real event system: press-and-hold, and fitting a camera's
 // viewport to a UI rectangle.
+#include "../platform/ui/ui_fixture.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "ui/auto_size_ui_camera.h"
 #include "ui/on_button_pressed.h"
 #include "ui/ui_rect_to_viewport.h"
-
-#include "../platform/ui/ui_fixture.h"
 
 namespace ph::test {
 namespace {
