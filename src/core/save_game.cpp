@@ -35,55 +35,30 @@ constexpr float kHouseProbe = 10.f;
 constexpr float kSolidProbeLift = 0.01f;
 constexpr float kSolidProbeRadius = 0.001f;
 
-const std::vector<std::string> kMode1Keys = {
-    "PlayerAxisX",   "PlayerAxisY",    "PlayerAxisZ",  "PlayerRotateX", "PlayerRotateY", "PlayerRotateZ",
-    "PlayerRotateW", "PlayerScaleX",   "PlayerScaleY", "PlayerScaleZ",  "PlayerMaxHp",   "PlayerHp",
-    "PlayerAttack",  "PlayerBodySize", "Day",          "Hour",          "Minute",        "ManAxisX",
-    "ManAxisY",      "ManAxisZ",       "WomanAxisX",   "WomanAxisY",    "WomanAxisZ",    "GirlAxisX",
-    "GirlAxisY",     "GirlAxisZ",      "ManSleep",     "WomanSleep",    "GirlSleep",     "ManHp",
-    "WomanHp",       "GirlHp",
+// Every key of a save, in the order written; F a float, I an int (bools as 0/1).
+constexpr bool F = false, I = true;
+const std::vector<SaveGame::KeySpec> kMode1Keys = {
+    {"PlayerAxisX", F},   {"PlayerAxisY", F},   {"PlayerAxisZ", F},    {"PlayerRotateX", F}, {"PlayerRotateY", F},
+    {"PlayerRotateZ", F}, {"PlayerRotateW", F}, {"PlayerScaleX", F},   {"PlayerScaleY", F},  {"PlayerScaleZ", F},
+    {"PlayerMaxHp", I},   {"PlayerHp", I},      {"PlayerAttack", I},   {"PlayerBodySize", F}, {"Day", I},
+    {"Hour", I},          {"Minute", F},        {"ManAxisX", F},       {"ManAxisY", F},      {"ManAxisZ", F},
+    {"WomanAxisX", F},    {"WomanAxisY", F},    {"WomanAxisZ", F},     {"GirlAxisX", F},     {"GirlAxisY", F},
+    {"GirlAxisZ", F},     {"ManSleep", I},      {"WomanSleep", I},     {"GirlSleep", I},     {"ManHp", I},
+    {"WomanHp", I},       {"GirlHp", I},
 };
-const std::vector<std::string> kMode2Keys = {
-    "PlayerAxisX",
-    "PlayerAxisY",
-    "PlayerAxisZ",
-    "PlayerRotateX",
-    "PlayerRotateY",
-    "PlayerRotateZ",
-    "PlayerRotateW",
-    "PlayerScaleX",
-    "PlayerScaleY",
-    "PlayerScaleZ",
-    "PlayerMaxHp",
-    "PlayerHp",
-    "PlayerAttack",
-    "PlayerForwardSpeed",
-    "PlayerSmokingTime",
-    "PlayerLevel",
-    "PlayerSmokingGirl",
-    "PlayerSmokingMan",
-    "PlayerSmokingWoman",
-    "PlayerSmokingExpert",
-    "Day",
-    "Hour",
-    "Minute",
-    "ManAxisX",
-    "ManAxisY",
-    "ManAxisZ",
-    "WomanAxisX",
-    "WomanAxisY",
-    "WomanAxisZ",
-    "GirlAxisX",
-    "GirlAxisY",
-    "GirlAxisZ",
-    "ExpertAxisX",
-    "ExpertAxisY",
-    "ExpertAxisZ",
-    "ManSleep",
-    "WomanSleep",
-    "GirlSleep",
+const std::vector<SaveGame::KeySpec> kMode2Keys = {
+    {"PlayerAxisX", F},        {"PlayerAxisY", F},         {"PlayerAxisZ", F},       {"PlayerRotateX", F},
+    {"PlayerRotateY", F},      {"PlayerRotateZ", F},       {"PlayerRotateW", F},     {"PlayerScaleX", F},
+    {"PlayerScaleY", F},       {"PlayerScaleZ", F},        {"PlayerMaxHp", I},       {"PlayerHp", I},
+    {"PlayerAttack", I},       {"PlayerForwardSpeed", F},  {"PlayerSmokingTime", F}, {"PlayerLevel", I},
+    {"PlayerSmokingGirl", I},  {"PlayerSmokingMan", I},    {"PlayerSmokingWoman", I}, {"PlayerSmokingExpert", I},
+    {"Day", I},                {"Hour", I},                {"Minute", F},            {"ManAxisX", F},
+    {"ManAxisY", F},           {"ManAxisZ", F},            {"WomanAxisX", F},        {"WomanAxisY", F},
+    {"WomanAxisZ", F},         {"GirlAxisX", F},           {"GirlAxisY", F},         {"GirlAxisZ", F},
+    {"ExpertAxisX", F},        {"ExpertAxisY", F},         {"ExpertAxisZ", F},       {"ManSleep", I},
+    {"WomanSleep", I},         {"GirlSleep", I},
 };
-const std::vector<std::string> kNoKeys;
+const std::vector<SaveGame::KeySpec> kNoKeys;
 
 template <class R>
 bool Succeeded(const R& r) {
@@ -105,6 +80,14 @@ void Refuse(std::string_view what) { Debug::Log("saved game: " + std::string(wha
 GameObject* PlayerObject() {
     if (GameManager::instance && GameManager::instance->player) return GameManager::instance->player.get();
     return PlayerManager::instance ? &PlayerManager::instance->gameObject() : nullptr;
+}
+
+// The player's controller: the instance once it has started, else the one on the player (a first game
+// holds the controller switched off until the opening tips are read, so it may not have started yet).
+PlayerController* Controller() {
+    if (PlayerController::instance) return PlayerController::instance;
+    GameObject* player = PlayerObject();
+    return player ? player->GetComponent<PlayerController>() : nullptr;
 }
 
 HumanCharacter* HumanOf(const Ref<GameObject>& object) {
@@ -230,8 +213,8 @@ void LoadPlayer(const Reader& r, int mode) {
 void LoadMosquito(const Reader& r) {
     PlayerManager* pm = PlayerManager::instance;
     if (!pm) return;
-    if (PlayerController::instance)
-        Assign(PlayerController::instance->forwardSpeed, r.Float("PlayerForwardSpeed", 0.f, kMaxSpeed));
+    if (PlayerController* controller = Controller())
+        Assign(controller->forwardSpeed, r.Float("PlayerForwardSpeed", 0.f, kMaxSpeed));
     Assign(pm->smokingTime, r.Float("PlayerSmokingTime", 1e-3f, 1e6f));
     if (const auto level = r.Int("PlayerLevel", 0, 64)) pm->ChangeFBX(*level);
     Assign(pm->smokingGirlCount, r.Int("PlayerSmokingGirl", 0, kMaxBlood));
@@ -298,7 +281,7 @@ std::string SaveGame::Key(int mode, std::string_view keyName) {
     return saveName + std::to_string(mode) + std::string(keyName);
 }
 
-const std::vector<std::string>& SaveGame::KeyNames(int mode) {
+const std::vector<SaveGame::KeySpec>& SaveGame::Keys(int mode) {
     return mode == 1 ? kMode1Keys : mode == 2 ? kMode2Keys : kNoKeys;
 }
 
@@ -325,7 +308,8 @@ std::vector<SaveGame::Entry> SaveGame::Capture(int mode) {
     if (mode == 1) {
         out.emplace_back("PlayerBodySize", pm->bodySize);
     } else {
-        const float speed = PlayerController::instance ? PlayerController::instance->forwardSpeed : 0.f;
+        const PlayerController* controller = Controller();
+        const float speed = controller ? controller->forwardSpeed : 0.f;
         out.emplace_back("PlayerForwardSpeed", speed);
         out.emplace_back("PlayerSmokingTime", pm->smokingTime);
         out.emplace_back("PlayerLevel", pm->level);

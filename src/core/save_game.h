@@ -29,10 +29,15 @@ public:
     // A data key's name (without the prefix) and its value, in the order they are written.
     using Entry = std::pair<std::string, Value>;
 
+    struct KeySpec {
+        std::string name;
+        bool isInt;  // ints (bools as 0/1) or floats
+    };
+
     // "_Save_" + mode, then the key name.
     static std::string Key(int mode, std::string_view keyName = {});
-    // The key names a save of the mode holds, in the order they are written; empty for other modes.
-    static const std::vector<std::string>& KeyNames(int mode);
+    // The keys a save of the mode holds, in the order they are written; empty for other modes.
+    static const std::vector<KeySpec>& Keys(int mode);
 
     // Writes the running game of that mode; false (with a log line) when there is no game to save, a
     // value is not finite, or the store could not commit (the previous save then stays on disk).
