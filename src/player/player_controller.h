@@ -110,6 +110,7 @@ private:
     Vec3 contactNormal_{0.f, 1.f, 0.f};  // of the latest solid contact, out of the surface
     float feetLostFor_ = 0.f;            // s the ray below has found nothing
     bool righting_ = false;              // rolling onto its feet
+    bool feetOnSurface_ = true;          // the ray below found a surface this step
     float restoredAt_ = -1e9f;
 };
 
