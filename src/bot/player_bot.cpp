@@ -258,8 +258,10 @@ Vec2 PlayerBot::ViewAxes(const Transform& camera, const Transform& creature, con
 Vec2 PlayerBot::Towards(const Vec3& direction) const {
     const PlayerController* pc = Controller();
     if (!pc) return Vec2(0.f);
-    if (pc->cameraRelative)
-        if (Camera* cam = Camera::Main(scene_)) return ViewAxes(cam->transform(), pc->transform(), direction);
+    // The same reading of the screen as the controller's: where each push of the stick goes.
+    Vec3 forward, right;
+    if (pc->cameraRelative && pc->Steering(&forward, &right))
+        return SafeNormalize(Vec2(glm::dot(direction, right), glm::dot(direction, forward)));
     return SteerAxes(pc->transform(), direction);
 }
 

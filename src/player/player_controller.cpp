@@ -9,6 +9,7 @@
 #include "platform/physics/contact_info.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/render/free_look_rig.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "player/player_manager.h"
@@ -84,7 +85,7 @@ void PlayerController::ReadJoystick() {
             return;
         }
         Vec3 forward, right;
-        ViewSteering(cam->transform(), transform().up(), &forward, &right);
+        Steering(&forward, &right);
         playerMove = forward * v + right * h;
         return;
     }
@@ -98,16 +99,29 @@ void PlayerController::ReadJoystick() {
     playerMove = SafeNormalize(camForward) * v + cam->transform().right() * h;
 }
 
-void PlayerController::ViewSteering(const Transform& camera, const Vec3& up, Vec3* forward, Vec3* right) {
+bool PlayerController::Steering(Vec3* forward, Vec3* right) const {
+    Camera* cam = scene() ? Camera::Main(*scene()) : nullptr;
+    if (!cam) return false;
+    Quat carry = IdentityQuat();
+    const PlayerManager* pm = playerManager.get();
+    if (const FreeLookRig* rig = pm ? pm->freeLookRig.get() : nullptr; rig && rig->followSurface)
+        carry = FromToRotation(rig->orbitUp(), SafeNormalize(transform().up()));
+    ViewSteering(cam->transform(), transform().up(), forward, right, carry);
+    return true;
+}
+
+void PlayerController::ViewSteering(const Transform& camera, const Vec3& up, Vec3* forward, Vec3* right,
+                                    const Quat& carry) {
     const Vec3 n = SafeNormalize(up);
     const auto onSurface = [&](const Vec3& v) { return v - n * glm::dot(v, n); };
+    const Vec3 camForward = carry * camera.forward(), camUp = carry * camera.up(), camRight = carry * camera.right();
     // Away from the camera while the view runs along the surface; the screen's up takes over as the
     // view turns square onto it, where "away" has no length left.
-    const Vec3 away = onSurface(camera.forward());
+    const Vec3 away = onSurface(camForward);
     const float square = Clamp01(1.f - glm::length(away) / 0.5f);
-    Vec3 f = SafeNormalize(away + onSurface(camera.up()) * square);
-    if (f == Vec3(0.f)) f = SafeNormalize(onSurface(camera.up()));
-    Vec3 r = SafeNormalize(onSurface(camera.right()));
+    Vec3 f = SafeNormalize(away + onSurface(camUp) * square);
+    if (f == Vec3(0.f)) f = SafeNormalize(onSurface(camUp));
+    Vec3 r = SafeNormalize(onSurface(camRight));
     // Keep the pair square: right follows forward on the surface, on the camera's side.
     const Vec3 across = SafeNormalize(glm::cross(n, f));
     r = glm::dot(across, r) >= 0.f ? across : -across;
