@@ -1,4 +1,4 @@
-# The two commands of the README: `make play` and `make test`. Also `make bench`.
+# The two commands of the README: `make play` and `make test`. Also `make bench` and `make format`.
 JOBS ?= 2
 RELEASE_DIR := build/release
 TEST_DIR := build/test
@@ -6,7 +6,7 @@ ARGS ?=
 # The sub-makes CMake runs would announce every directory they enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: play test bench deps release clean
+.PHONY: play test bench deps release format clean
 
 deps:
 	@tools/install-deps
@@ -27,6 +27,10 @@ test: deps
 
 bench: release
 	@tools/run-benches $(RELEASE_DIR)
+
+# Rewrites the C++ files of src/ tests/ bench/ tools/ as .clang-format says; `make test` checks them.
+format: deps
+	@cmake -DSOURCE_DIR=$(CURDIR) -DFIX=ON -P cmake/check_format.cmake
 
 clean:
 	rm -rf build

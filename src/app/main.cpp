@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     NavMeshCache::SetDirectory(dataDir + "/cache");
 
     // Starting a game scene directly plays its mode, as choosing it in the menu would.
-    if (cl.scene == "GameMode1") GameModeState::gameMode = 1;
-    if (cl.scene == "GameMode2") GameModeState::gameMode = 2;
+    if (cl.scene == "GameMode1") GameModeState::gameMode = GameMode::Cockroach;
+    if (cl.scene == "GameMode2") GameModeState::gameMode = GameMode::Mosquito;
     Scene scene;
     const LoadResult loaded = SceneLoader::LoadAndSwitch(cl.scene, scene);
     if (!loaded.ok) {

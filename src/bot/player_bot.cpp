@@ -184,7 +184,7 @@ void PlayerBot::BeforeFrame() {
         Enter(Phase::Done, now);
         return;
     }
-    if (GameModeState::gameMode == 2)
+    if (GameModeState::gameMode == GameMode::Mosquito)
         Mosquito(now);
     else
         Cockroach(now);

@@ -79,7 +79,7 @@ void PlayerController::ReadJoystick() {
     h = Input::GetAxis("Horizontal");
     v = Input::GetAxis("Vertical");
     Camera* cam = scene() ? Camera::Main(*scene()) : nullptr;
-    if (gameMode == 1) {
+    if (gameMode == GameMode::Cockroach) {
         if (!cameraRelative || !cam) {
             playerMove = transform().forward() * v + transform().right() * h;
             return;
@@ -139,14 +139,14 @@ void PlayerController::PlaySound(const char* clip) {
 
 void PlayerController::Move() {
     const float dt = Time::fixedDeltaTime();
-    if (gameMode == 2 && !inFly) fly *= 1.f - Clamp01(dt);
+    if (gameMode == GameMode::Mosquito && !inFly) fly *= 1.f - Clamp01(dt);
     // The hurt reaction freezes the creature's input.
     if (CurrentStateIs("BeAttack")) return;
     if (glm::length(playerMove) > 1.f) playerMove = glm::normalize(playerMove);
     playerMove = transform().InverseTransformDirection(playerMove);
     playerTurn = std::atan2(playerMove.x, playerMove.z);
     playerForward = playerMove.z;
-    if (gameMode == 2) {
+    if (gameMode == GameMode::Mosquito) {
         Fly();
         return;
     }
@@ -396,7 +396,8 @@ void PlayerController::OnContactStay(const ContactInfo& contact) {
 }
 
 void PlayerController::OnContactExit(const ContactInfo& contact) {
-    if (gameMode == 1 && inGround && playerRigidbody) playerRigidbody->SetVelocity(Vec3(0.f));
+    if (gameMode == GameMode::Cockroach && inGround && playerRigidbody)
+        playerRigidbody->SetVelocity(Vec3(0.f));
     std::erase_if(touching, [&](const Touch& t) {
         return !t.mine || !t.other || (t.mine.get() == contact.thisCollider && t.other.get() == contact.collider);
     });
@@ -404,7 +405,7 @@ void PlayerController::OnContactExit(const ContactInfo& contact) {
 }
 
 void PlayerController::Jump() {
-    if (gameMode != 1 || !inGround) return;
+    if (gameMode != GameMode::Cockroach || !inGround) return;
     inJump = true;
     nextJumpForwardF = jumpForwardF;
     nextJumpUpF = jumpUpF;

@@ -9,6 +9,7 @@
 // Then the animator's walking and turning parameters follow. Sits on the player's root object with
 // PlayerManager, a RigidBody and an AudioSource; the model (child 0) carries the animator.
 
+#include "core/game_mode_state.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
@@ -26,7 +27,7 @@ class PlayerController : public Component {
 public:
     static inline PlayerController* instance = nullptr;  // set at start
 
-    int gameMode = 2;  // copy of GameModeState::gameMode taken at start
+    GameMode gameMode = GameMode::Mosquito;  // copy of GameModeState::gameMode taken at start
     // Authored.
     Ref<RigidBody> playerRigidbody;
     float forwardSpeed = 1.f;  // mode 1: m/s at full input; mode 2: velocity added per fixed tick

@@ -52,7 +52,7 @@ class CameraInTheHouse : public testing::Test {
 protected:
     void SetUp() override {
         test::ResetWorld();
-        test::LoadHouse(scene, 1);
+        test::LoadHouse(scene, GameMode::Cockroach);
         roach = test::ScenePlayer(scene);
         test::RunFrames(scene, 2);
         Camera* cam = Camera::Main(scene);

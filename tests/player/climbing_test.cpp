@@ -16,7 +16,7 @@ class ClimbingTest : public testing::Test {
 protected:
     void SetUp() override {
         test::ResetWorld();
-        test::LoadHouse(scene, 1);
+        test::LoadHouse(scene, GameMode::Cockroach);
         roach = test::ScenePlayer(scene);
         roach.controller->cameraRelative = false;  // up on the stick is straight ahead
         test::RunFrames(scene, 2);

@@ -17,7 +17,7 @@ class LocomotionTest : public testing::Test {
 protected:
     void SetUp() override {
         test::ResetWorld();
-        test::LoadHouse(scene, 1);
+        test::LoadHouse(scene, GameMode::Cockroach);
         roach = test::ScenePlayer(scene);
         // These cases hold the steering law itself: up walks forward, sideways turns.
         roach.controller->cameraRelative = false;

@@ -1058,7 +1058,11 @@ def scene(mode, content, missing):
     objs = [{"template": "House/House", "name": "House"}]
     for name, template, pos, yaw, modes in PEOPLE:
         if mode in modes:
-            o = inst(template, name, pos, [0, yaw, 0], **({"active": False} if name == "Expert" else {}))
+            kw = {"active": False} if name == "Expert" else {}
+            if name != "Expert":  # the expert never sleeps
+                kw["overrides"] = [{"component": name, "fields": {
+                    "bedPos": f"House/Markers/{name}BedPos", "sleepPos": f"House/Markers/{name}SleepPos"}}]
+            o = inst(template, name, pos, [0, yaw, 0], **kw)
             if o:
                 objs.append(o)
     player_template = "Creatures/Cockroach" if mode == 1 else "Creatures/Mosquito"
