@@ -6,8 +6,9 @@
 #include "player_fixture.h"
 #include "world/foods.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace ph {
 namespace {

@@ -1,12 +1,13 @@
 // The cockroach's locomotion in the real house with real physics: walking, turning, climbing from
 // the floor up a wall onto the ceiling, falling off a table's edge, jumping.
+#include "bot/player_bot.h"
 #include "platform/input/input.h"
 #include "platform/scene/time.h"
-#include "bot/player_bot.h"
 #include "player_fixture.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace ph {
 namespace {
