@@ -6,13 +6,16 @@
 #include "navigation/l_math.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/physics/physics.h"
+#include "platform/render/free_look_rig.h"
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
 
 #include "../player/player_fixture.h"
+#include "app/screenshot_run.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -316,6 +319,130 @@ TEST_F(HumanTest, APatrolRouteGivesEveryWaypointItsOwnPauseAndStartsAfterTheFirs
         ++drawn[static_cast<size_t>(Random::Range(0, static_cast<int>(route.size()) - 1))];
     EXPECT_EQ(drawn.back(), 0);
     EXPECT_GT(drawn[drawn.size() - 2], 0);
+}
+
+// The steps a human class takes each frame while awake, reduced to what this test needs: walk, look,
+// and once pursuing, chase and strike whatever it sees.
+class PursuitSteps : public Component {
+public:
+    Human* human = nullptr;
+    bool chasing = false;
+    bool striking = false;
+    void OnTick() override {
+        Human& h = *human;
+        h.Move();
+        h.FindPlayer();
+        if (!h.findPlayer) return;
+        if (h.lookPlayer && chasing) {
+            striking = h.AttackPlayer();
+            return;
+        }
+        if (!chasing) {
+            chasing = true;
+            h.GoPlayer();
+        }
+    }
+};
+
+// In the living room the man walks his route, sees the cockroach, chases it across the room into the
+// hallway and strikes at it with his hand; bitten, he reacts and falls at 0 hp.
+TEST_F(HumanTest, PatrolsSeesChasesAcrossTheRoomAndStrikesThenFallsToBites) {
+    Animator::SetPosingEnabled(true);  // the strike solver moves the real hand
+    const auto& route = GameManager::instance->manPath;
+    h->SetMeshAIPath(route);
+    h->meshAI->ExecutionPath(1);
+    test::Place(player, {-3.0f, 0.f, -0.5f}, 0.f);
+    player.manager->Fill();
+    auto* steps = man->gameObject().AddComponent<PursuitSteps>();
+    steps->human = h;
+
+    // Noticed after ten sighting steps, then chased.
+    float t = 0.f;
+    for (; t < 30.f && !steps->chasing; t += kFrame) scene.Frame(kFrame);
+    ASSERT_TRUE(steps->chasing) << "never found";
+    EXPECT_TRUE(player.manager->beFind);
+    EXPECT_TRUE(player.manager->pursued);
+
+    // The cockroach runs off across the room into the hallway; the man follows along the mesh.
+    const Vec3 corner{0.f, 0.f, -2.2f};
+    test::Place(player, corner, 45.f);
+    const Vec3 from = man->transform().position();
+    float walked = 0.f;
+    Vec3 last = from;
+    float minHand = 10.f;
+    Transform* hand = man->transform().Find("Awake/Root/Hips/Spine/Chest/UpperArmR/ForearmR/HandR");
+    ASSERT_TRUE(hand);
+    for (t = 0.f; t < 20.f && !steps->striking; t += kFrame) {
+        scene.Frame(kFrame);
+        walked += glm::distance(last, man->transform().position());
+        last = man->transform().position();
+    }
+    ASSERT_TRUE(steps->striking) << "never struck; stands at " << last.x << ", " << last.z;
+    EXPECT_EQ(h->meshAgent->speed, h->runSpeed);
+    EXPECT_GT(walked, glm::distance(Vec2(from.x, from.z), Vec2(corner.x, corner.z)) - h->targetDis);
+    // The strike: layer 1 up, the hand reaching down for the cockroach.
+    for (int f = 0; f < 64; ++f) {
+        scene.Frame(kFrame);
+        minHand = std::min(minHand, glm::distance(hand->position(), player.position()));
+    }
+    EXPECT_EQ(h->animator->GetLayerWeight(Human::kStrikeLayer), 1.f);
+    EXPECT_LT(minHand, 0.05f + h->strikeSolver->targetOffset.y);
+    if (const char* shots = std::getenv("PESTHOUSE_SHOT_DIR")) {
+        GameObject* cam = scene.Find("MainCamera");
+        ASSERT_TRUE(cam);
+        if (auto* rig = cam->GetComponent<FreeLookRig>()) rig->SetEnabled(false);
+        // At the slam: the hand down at the cockroach.
+        for (int f = 0; f < 64 && glm::distance(hand->position(), player.position()) > minHand + 0.01f; ++f)
+            scene.Frame(kFrame);
+        const Vec3 mid = Lerp(man->transform().position(), player.position(), 0.5f) + Vec3(0.f, 0.35f, 0.f);
+        // From further up the hallway, low: the man in profile, the cockroach at his feet.
+        cam->transform().SetPosition(mid + Vec3(0.9f, 0.35f, 1.3f));
+        cam->transform().LookAt(mid);
+        ScreenshotOptions options;
+        options.path = std::string(shots) + "/man_strikes.png";
+        options.frames = 0;
+        const ScreenshotResult shot = RunScreenshot(scene, options);
+        EXPECT_TRUE(shot.ok) << shot.error;
+    }
+
+    // Two bites through the cockroach's own bite: a reaction on its side, then the fall.
+    // He gets up (the strike layer down, as when a pursuit ends), and the cockroach comes to his shoe.
+    steps->SetEnabled(false);
+    h->animator->SetLayerWeight(Human::kStrikeLayer, 0.f);
+    scene.Frame(kFrame);
+    man->SetHp(2);
+    Transform* foot = man->transform().Find("Awake/Root/Hips/UpperLegR/LowerLegR/FootR");
+    ASSERT_TRUE(foot);
+    // The front of his right shoe, as a ray from ahead of it finds it, at the height of the cockroach's head.
+    const Vec3 ahead = man->transform().forward();
+    test::Place(player, foot->position() + ahead, man->transform().eulerAngles().y + 180.f);
+    scene.EnsureSystem<PhysicsWorld>().SyncTransforms();
+    ASSERT_TRUE(player.head);
+    const Vec3 headOffset = player.head->transform().position() - player.position();
+    const Vec3 probe = foot->position() + ahead * 0.5f +
+                       Vec3(0.f, player.head->transform().position().y - foot->position().y, 0.f);
+    RaycastHit shoe;
+    ASSERT_TRUE(Physics::Raycast(scene, probe, -ahead, shoe, 0.6f));
+    ASSERT_EQ(shoe.tag, "Human") << shoe.object->name();
+    const Vec3 bite = shoe.point - headOffset - ahead * 0.002f;
+    const Vec3 toe(bite.x, player.position().y, bite.z);
+    int bites = 0;
+    for (int attempt = 0; attempt < 20 && bites < 2; ++attempt) {
+        // A flinching leg kicks the cockroach away: it walks back up to the toe before each bite.
+        test::Place(player, Vec3(toe.x, 0.f, toe.z), man->transform().eulerAngles().y + 180.f);
+        for (int f = 0; f < 70; ++f) scene.Frame(kFrame);  // the bite's cooldown, and the head's contacts
+        const int before = man->hp();
+        player.manager->Attack();
+        if (man->hp() == before) continue;
+        const std::string state = h->animator->GetCurrentState(0).name;
+        if (++bites == 1) {
+            EXPECT_TRUE(state == "BeAttackLeft" || state == "BeAttackRight") << state;
+        } else {
+            EXPECT_EQ(state, "Dead");
+        }
+    }
+    EXPECT_EQ(man->hp(), 0);
+    EXPECT_FALSE(h->meshAgent->enabled());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ on the humans' layer; bare skin is named "Skin<Part>", clothing "Cloth<Part>".
 
 import math
 
-from common import (LAYER_HUMANS, add, box_collider, capsule_collider, obj, part, rgb, segment,
+from common import (LAYER_HUMANS, add, box_collider, capsule_collider, obj, part, rgb, segment, vec,
                     sphere_collider, template, instance)
 
 ROOT = "Root"
@@ -285,13 +285,13 @@ HUMANS = {
 # reach of the crouched swat and its strike solver.
 TUNABLES = {
     "Man": dict(hp=40, walkSpeed=1.0, runSpeed=2.2, fixationRange=2.5, warningValue=0.1, warningDelay=0.5,
-                minPathIntervalTime=3.0, maxPathIntervalTime=10.0, attackDis=0.8, targetDis=0.6),
+                minPathIntervalTime=3.0, maxPathIntervalTime=10.0, attackDis=0.7, targetDis=0.5),
     "Woman": dict(hp=30, walkSpeed=0.9, runSpeed=2.0, fixationRange=2.5, warningValue=0.08, warningDelay=0.5,
-                  minPathIntervalTime=4.0, maxPathIntervalTime=9.0, attackDis=0.75, targetDis=0.55),
+                  minPathIntervalTime=4.0, maxPathIntervalTime=9.0, attackDis=0.65, targetDis=0.45),
     "Girl": dict(hp=20, walkSpeed=0.8, runSpeed=1.8, fixationRange=2.0, warningValue=0.12, warningDelay=0.5,
-                 minPathIntervalTime=2.0, maxPathIntervalTime=8.0, attackDis=0.65, targetDis=0.45),
+                 minPathIntervalTime=2.0, maxPathIntervalTime=8.0, attackDis=0.55, targetDis=0.35),
     "Expert": dict(hp=50, walkSpeed=1.0, runSpeed=2.4, fixationRange=3.5, warningValue=0.2, warningDelay=0.4,
-                   minPathIntervalTime=3.0, maxPathIntervalTime=8.0, attackDis=0.9, targetDis=0.7),
+                   minPathIntervalTime=3.0, maxPathIntervalTime=8.0, attackDis=0.7, targetDis=0.5),
 }
 HEAD_PATH_AWAKE = "Awake/" + HEAD
 
@@ -303,7 +303,9 @@ def human_template(name, controller):
         {"type": "Animator", "controller": controller},
         {"type": "LookAtIK", "enabled": False, "headPath": HEAD, "maxAngle": 70},
         {"type": "AimIK"},
-        {"type": "StrikeIK", "handPath": arm("R")[2], "maxReach": 0.6, "weightLayer": 1},
+        # The wrist stops a palm's length above what it strikes, so the hand itself comes down on it.
+        {"type": "StrikeIK", "handPath": arm("R")[2], "maxReach": 0.6, "weightLayer": 1, "bendArm": True,
+         "targetOffset": vec((0, b.hand * 0.6, 0))},
     ]
     awake = obj("Awake", comps=awake_comps, children=[rig(b, look, False)],
                 comment="awake model: feet at the origin, facing +z")
@@ -342,6 +344,6 @@ def find(o, name):
 
 def build_all():
     builds = {}
-    for name, controller in (("Man", "Human"), ("Woman", "Woman"), ("Girl", "Human"), ("Expert", "Human")):
+    for name, controller in (("Man", "Human"), ("Woman", "Woman"), ("Girl", "Girl"), ("Expert", "Human")):
         builds[name] = human_template(name, controller)
     return builds
