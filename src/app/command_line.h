@@ -18,6 +18,8 @@ struct CommandLine {
     std::string contentDir;     // empty: the built-in content root
     std::string screenshot;     // --screenshot FILE: render off-screen and write a PNG
     int frames = 60;            // frames before the screenshot
+    int msaa = -1;              // --msaa N|auto: samples per pixel; -1 chooses from the renderer
+    int benchFrames = 0;        // --bench-frames N: time N frames of the game loop off-screen
     std::string view;           // --view NAME: look through the scene's camera "View_NAME" (or NAME)
     bool freeFly = false;       // --free-fly: an inspection camera instead of the game's
     bool verbose = false;

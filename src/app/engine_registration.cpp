@@ -18,6 +18,7 @@
 #include "platform/content/content_paths.h"
 #include "platform/content/load_steps.h"
 #include "platform/nav/nav_components.h"
+#include "platform/nav/nav_mesh_cache.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -52,7 +53,8 @@ void InstallLoadSteps() {
         // Scenes without walkable geometry (the menu) simply have no navmesh.
         NavMeshBuildInput input = CollectNavInput(staging);
         if (input.indices.empty()) return LoadResult{};
-        NavBakeResult baked = NavMesh::Bake(input, NavAgentConfig{});
+        // Unchanged walkable content comes from the cache; anything else is baked (and cached).
+        NavBakeResult baked = NavMeshCache::BakeOrLoad(staging.name(), input, NavAgentConfig{});
         progress(1.f);
         if (!baked.success) return LoadResult::Fail("navmesh bake failed: " + baked.message);
         staging.EnsureSystem<NavMeshSystem>().SetNavMesh(std::move(baked.navMesh));
