@@ -236,6 +236,16 @@ TEST_F(HumanTest, ABiteReactsOnThePlayersSideUnlessAsleepAndZeroHpKnocksOut) {
     EXPECT_EQ(a.GetLayerWeight(Human::kStrikeLayer), 0.f);
     man->BeAttack(1);  // out cold: no more bites count
     EXPECT_EQ(man->hp(), 0);
+
+    // Knocked out in bed: the fall is asked of the awake model, which becomes the current animator.
+    man->SetHp(1);
+    h->sleep = true;
+    Animator* sleeping = man->transform().GetChild(1)->gameObject().GetComponent<Animator>();
+    h->animator = sleeping->RefTo(sleeping);
+    a.Play("Move");
+    man->BeAttack(1);
+    EXPECT_EQ(h->animator.get(), &a);
+    EXPECT_EQ(a.GetCurrentState(0).name, "Dead");
 }
 
 TEST_F(HumanTest, MoveWalksOrRunsWithFootstepsAndIdlesAtLongPauses) {
@@ -333,6 +343,10 @@ public:
         h.Move();
         h.FindPlayer();
         if (!h.findPlayer) return;
+        if (h.lookPlayer) {
+            h.lookAtSolver->SetTarget(&HumanTargetPlayer()->transform());
+            h.lookAtSolver->SetEnabled(true);
+        }
         if (h.lookPlayer && chasing) {
             striking = h.AttackPlayer();
             return;
