@@ -79,7 +79,7 @@ void Human::Init(GameObject& humanObject) {
 void Human::FindPlayer() {
     lastFindPlayer = findPlayer;
     GameObject* player = HumanTargetPlayer();
-    if (!eye || !player) {
+    if (!human || !eye || !player) {
         lookPlayer = false;
         return;
     }

@@ -72,6 +72,7 @@ TEST_F(HumanTest, APlayerBehindAnyOtherColliderIsNotSeenHoweverClose) {
     };
     const Case cases[] = {
         {"in the open, close", nullptr, {0.f, 0.f, 0.4f}, 1.5f, true},
+        {"right behind him: his own body hides nothing", nullptr, {0.f, 0.f, -0.4f}, 1.5f, true},
         {"in the open, just inside the range", nullptr, {0.f, 0.f, 1.5f}, 1.02f, true},
         {"just out of range", nullptr, {0.f, 0.f, 1.5f}, 0.98f, false},
         {"behind furniture", "Untagged", {0.f, 0.f, 0.4f}, 1.5f, false},
