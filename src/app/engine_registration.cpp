@@ -4,6 +4,7 @@
 #include "app/free_fly_camera.h"
 #include "app/wander_demo.h"
 #include "audio/game_audio_components.h"
+#include "camera/camera_components.h"
 #include "core/core_components.h"
 #include "humans/humans_components.h"
 #include "navigation/navigation_components.h"
@@ -43,6 +44,7 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterHumansComponents(registry);
     RegisterWorldComponents(registry);
     RegisterPlayerComponents(registry);
+    RegisterCameraComponents(registry);
     RegisterGameUiComponents(registry);
 }
 

@@ -157,7 +157,7 @@ void Human::Move() {
     a->SetFloat("Forward", Lerp(a->GetFloat("Forward"), 0.f, 4.f * dt));
 
     // A long pause on patrol shows the idle pose; shorter ones keep "Move" easing to standing.
-    if (GameModeState::gameMode != 1 || findPlayer) return;
+    if (GameModeState::gameMode != GameMode::Cockroach || findPlayer) return;
     const NavMeshAI* follower = meshAI.get();
     if (follower && InState(*a, "Move") &&
         follower->GetCurrentPathInterval() >= maxPathIntervalTime * 0.5f + 1.f)

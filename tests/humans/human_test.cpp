@@ -30,7 +30,7 @@ class HumanTest : public testing::Test {
 protected:
     void SetUp() override {
         test::ResetWorld();
-        test::LoadHouse(scene, 1);
+        test::LoadHouse(scene, GameMode::Cockroach);
         ASSERT_TRUE(BakeFromScene(scene).success);
         scene.Frame(kFrame);  // creation and start hooks
         GameObject* o = scene.Find("Man");

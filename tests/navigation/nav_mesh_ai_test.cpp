@@ -31,7 +31,7 @@ class NavMeshAITest : public testing::Test {
 protected:
     void SetUp() override {
         test::ResetWorld();
-        test::LoadHouse(scene, 1);
+        test::LoadHouse(scene, GameMode::Cockroach);
         ASSERT_TRUE(BakeFromScene(scene).success);
         route = GameManager::instance->manPath;
         ASSERT_GE(route.size(), 4u);
