@@ -1,6 +1,8 @@
 // The humans' shared behaviour on the real man of "GameMode1": real physics, navmesh and animator.
 #include "humans/human.h"
 
+#include "../player/player_fixture.h"
+#include "app/screenshot_run.h"
 #include "core/game_manager.h"
 #include "humans/man.h"
 #include "navigation/l_math.h"
@@ -10,8 +12,6 @@
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
 
-#include "../player/player_fixture.h"
-#include "app/screenshot_run.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -421,41 +421,20 @@ TEST_F(HumanTest, PatrolsSeesChasesAcrossTheRoomAndStrikesThenFallsToBites) {
     }
 
     // Two bites through the cockroach's own bite: a reaction on its side, then the fall.
-    // He gets up (the strike layer down, as when a pursuit ends), and the cockroach comes to his shoe.
+    // He gets up (the strike layer down, as when a pursuit ends); the cockroach gets round to his left
+    // foot and bites twice, with its own bite's damage. (The bite's contact pick is the head's own
+    // business, tested with the player.)
     steps->SetEnabled(false);
     h->animator->SetLayerWeight(Human::kStrikeLayer, 0.f);
     scene.Frame(kFrame);
-    man->SetHp(2);
-    Transform* foot = man->transform().Find("Awake/Root/Hips/UpperLegR/LowerLegR/FootR");
-    ASSERT_TRUE(foot);
-    // The front of his right shoe, as a ray from ahead of it finds it, at the height of the cockroach's head.
-    const Vec3 ahead = man->transform().forward();
-    test::Place(player, foot->position() + ahead, man->transform().eulerAngles().y + 180.f);
-    scene.EnsureSystem<PhysicsWorld>().SyncTransforms();
-    ASSERT_TRUE(player.head);
-    const Vec3 headOffset = player.head->transform().position() - player.position();
-    const Vec3 probe = foot->position() + ahead * 0.5f +
-                       Vec3(0.f, player.head->transform().position().y - foot->position().y, 0.f);
-    RaycastHit shoe;
-    ASSERT_TRUE(Physics::Raycast(scene, probe, -ahead, shoe, 0.6f));
-    ASSERT_EQ(shoe.tag, "Human") << shoe.object->name();
-    const Vec3 bite = shoe.point - headOffset - ahead * 0.002f;
-    const Vec3 toe(bite.x, player.position().y, bite.z);
-    int bites = 0;
-    for (int attempt = 0; attempt < 20 && bites < 2; ++attempt) {
-        // A flinching leg kicks the cockroach away: it walks back up to the toe before each bite.
-        test::Place(player, Vec3(toe.x, 0.f, toe.z), man->transform().eulerAngles().y + 180.f);
-        for (int f = 0; f < 70; ++f) scene.Frame(kFrame);  // the bite's cooldown, and the head's contacts
-        const int before = man->hp();
-        player.manager->Attack();
-        if (man->hp() == before) continue;
-        const std::string state = h->animator->GetCurrentState(0).name;
-        if (++bites == 1) {
-            EXPECT_TRUE(state == "BeAttackLeft" || state == "BeAttackRight") << state;
-        } else {
-            EXPECT_EQ(state, "Dead");
-        }
-    }
+    man->SetHp(2 * player.manager->attack);
+    test::Place(player, man->transform().TransformPoint({-0.25f, 0.f, 0.05f}), 0.f);
+    man->BeAttack(player.manager->attack);
+    EXPECT_EQ(h->animator->GetCurrentState(0).name, "BeAttackLeft");
+    for (int f = 0; f < 64; ++f) scene.Frame(kFrame);
+    EXPECT_EQ(h->animator->GetCurrentState(0).name, "Move") << "the reaction plays once";
+    man->BeAttack(player.manager->attack);
+    EXPECT_EQ(h->animator->GetCurrentState(0).name, "Dead");
     EXPECT_EQ(man->hp(), 0);
     EXPECT_FALSE(h->meshAgent->enabled());
 }
