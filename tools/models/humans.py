@@ -10,6 +10,7 @@ import math
 
 from common import (LAYER_HUMANS, add, box_collider, capsule_collider, obj, part, rgb, segment, vec,
                     sphere_collider, template, instance)
+from world import weapon_bag
 
 ROOT = "Root"
 HIPS = ROOT + "/Hips"
@@ -327,6 +328,7 @@ def human_template(name, controller):
         {"type": "NavMeshAI"},
         {"type": "AudioSource"},
         behaviour,
+        *([weapon_bag()] if name in ("Man", "Woman") else []),
     ], children=children, comment="%s, %.2f m; child 0 awake model, child 1 sleeping model" % (name.lower(), b.H))
     template("Humans", name, root)
     return b

@@ -14,7 +14,12 @@
 #include <vector>
 
 #include "app/engine_registration.h"
+#include "camera/look_target.h"
+#include "humans/bag.h"
 #include "humans/human_character.h"
+#include "humans/human_weapon.h"
+#include "humans/insecticide.h"
+#include "humans/spray.h"
 #include "navigation/nav_mesh_ai.h"
 #include "platform/anim/aim_ik.h"
 #include "platform/anim/animator.h"
@@ -475,17 +480,39 @@ TEST_F(Templates, GoodsWeaponsAndEffectsHaveWhatTheGameUses) {
         EXPECT_TRUE(Spawn(std::string("Goods/") + name + "Damaged")) << name;
     }
     for (const char* name : {"Weapons/Newspaper", "Weapons/Slipper"}) {
-        Collider* hit = Spawn(name)->GetComponent<Collider>();
+        GameObject& weapon = *Spawn(name);
+        Collider* hit = weapon.GetComponent<Collider>();
         ASSERT_TRUE(hit) << name;
         EXPECT_TRUE(hit->isTrigger) << name;
+        ASSERT_TRUE(weapon.GetComponent<HumanWeapon>()) << name << " must be a hit volume";
+        EXPECT_GE(weapon.GetComponent<HumanWeapon>()->attack, 1) << name;
     }
     GameObject& can = *Spawn("Weapons/Insecticide");
     EXPECT_TRUE(can.GetComponent<AudioSource>());
     EXPECT_GT(At(can, "Spout").transform().position().y, MeshBounds(can).center().y);
+    Insecticide* spray = can.GetComponent<Insecticide>();
+    ASSERT_TRUE(spray);
+    EXPECT_EQ(spray->spoutPos.get(), &At(can, "Spout").transform());
+    EXPECT_TRUE(At(can, "Spout").GetComponent<LookTarget>()) << "the humans aim the spout";
+    ASSERT_TRUE(spray->sprayPre);
+    EXPECT_EQ(spray->sprayPre->name(), "Effects/Spray");
     GameObject& expert = *Spawn("Humans/Expert");
     EXPECT_TRUE(Has(expert, std::string("Awake/") + kHandR + "/WeaponGrip/Insecticide/Spout"));
+    EXPECT_TRUE(expert.GetComponentInChildren<Insecticide>()) << "the expert's weapon is a working can";
+    // The man and the woman carry the bag: the insecticide at entry 1, hit volumes at 0 and 2.
+    for (const char* name : {"Humans/Man", "Humans/Woman"}) {
+        Bag* bag = Spawn(name)->GetComponent<Bag>();
+        ASSERT_TRUE(bag) << name;
+        ASSERT_EQ(bag->placementList().size(), 3u) << name;
+        for (size_t i = 0; i < 3; ++i) {
+            GameObject& weapon = *scene.Instantiate(bag->placementList()[i], Vec3(0.f), IdentityQuat());
+            EXPECT_EQ(weapon.GetComponent<Insecticide>() != nullptr, i == 1) << name << " entry " << i;
+            EXPECT_TRUE(weapon.GetComponent<IHumanWeapon>()) << name << " entry " << i;
+        }
+    }
 
     GameObject& puff = *Spawn("Effects/Spray");
+    EXPECT_TRUE(puff.GetComponent<HumanWeapon>() && puff.GetComponent<Spray>());
     ASSERT_TRUE(puff.GetComponent<RigidBody>());
     EXPECT_FALSE(puff.GetComponent<RigidBody>()->useGravity);
     ASSERT_TRUE(puff.GetComponent<Collider>());
