@@ -4,6 +4,8 @@
 #include "../player/player_fixture.h"
 #include "app/screenshot_run.h"
 #include "core/game_manager.h"
+#include "humans/bag.h"
+#include "humans/human_weapon.h"
 #include "humans/man.h"
 #include "navigation/l_math.h"
 #include "platform/nav/nav_mesh_system.h"
@@ -25,7 +27,39 @@ namespace {
 constexpr float kFrame = 1.f / 64.f;  // exact in binary, so sighting steps fall on whole frames
 // A clear stretch of living-room floor: the man stands here facing +z.
 const Vec3 kSpot{-2.f, 0.f, -2.5f};
+const char* const kHandR = "Awake/Root/Hips/Spine/Chest/UpperArmR/ForearmR/HandR";
 
+// The steps a human class takes each frame while awake, reduced to what this test needs: walk, look,
+// and once pursuing, chase and strike whatever it sees.
+class PursuitSteps : public Component {
+public:
+    Human* human = nullptr;
+    HumanWeapon* weapon = nullptr;  // the hand in use: it hurts only while he strikes
+    bool chasing = false;
+    bool striking = false;
+    void OnTick() override {
+        Human& h = *human;
+        h.Move();
+        h.FindPlayer();
+        if (!h.findPlayer) return;
+        if (h.lookPlayer) {
+            h.lookAtSolver->SetTarget(&HumanTargetPlayer()->transform());
+            h.lookAtSolver->SetEnabled(true);
+        }
+        if (h.lookPlayer && chasing) {
+            striking = h.AttackPlayer();
+            weapon->SetUse(striking);
+            return;
+        }
+        if (!chasing) {
+            chasing = true;
+            h.GoPlayer();
+        }
+    }
+};
+
+// In the living room the man walks his route, sees the cockroach, chases it across the room into the
+// hallway and strikes at it with his hand, which hurts it; bitten, he reacts and falls at 0 hp.
 class HumanTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -56,10 +90,15 @@ protected:
         return box;
     }
 
+    // The man on his route sees the cockroach, chases it into the hallway and strikes until it is
+    // hurt, with his bare hand or a weapon from his bag.
+    void ChaseAndStrike(bool fromBag);
+
     Scene scene;
     Man* man = nullptr;
     Human* h = nullptr;
     test::Creature player;
+    PursuitSteps* steps = nullptr;
 };
 
 TEST_F(HumanTest, APlayerBehindAnyOtherColliderIsNotSeenHoweverClose) {
@@ -332,44 +371,42 @@ TEST_F(HumanTest, APatrolRouteGivesEveryWaypointItsOwnPauseAndStartsAfterTheFirs
     EXPECT_GT(drawn[drawn.size() - 2], 0);
 }
 
-// The steps a human class takes each frame while awake, reduced to what this test needs: walk, look,
-// and once pursuing, chase and strike whatever it sees.
-class PursuitSteps : public Component {
-public:
-    Human* human = nullptr;
-    bool chasing = false;
-    bool striking = false;
-    void OnTick() override {
-        Human& h = *human;
-        h.Move();
-        h.FindPlayer();
-        if (!h.findPlayer) return;
-        if (h.lookPlayer) {
-            h.lookAtSolver->SetTarget(&HumanTargetPlayer()->transform());
-            h.lookAtSolver->SetEnabled(true);
-        }
-        if (h.lookPlayer && chasing) {
-            striking = h.AttackPlayer();
-            return;
-        }
-        if (!chasing) {
-            chasing = true;
-            h.GoPlayer();
-        }
-    }
-};
-
-// In the living room the man walks his route, sees the cockroach, chases it across the room into the
-// hallway and strikes at it with his hand; bitten, he reacts and falls at 0 hp.
-TEST_F(HumanTest, PatrolsSeesChasesAcrossTheRoomAndStrikesThenFallsToBites) {
+void HumanTest::ChaseAndStrike(bool fromBag) {
     Animator::SetPosingEnabled(true);  // the strike solver moves the real hand
     const auto& route = GameManager::instance->manPath;
     h->SetMeshAIPath(route);
     h->meshAI->ExecutionPath(1);
     test::Place(player, {-3.0f, 0.f, -0.5f}, 0.f);
     player.manager->Fill();
-    auto* steps = man->gameObject().AddComponent<PursuitSteps>();
+    // Armed as he arms himself when a pursuit begins: the bare hand, its collider made a hit volume,
+    // or a weapon from his bag in his grip. The rolled newspaper is held here across the palm,
+    // centred on the grip, and the strike aims the grip just above the cockroach.
+    HumanWeapon* weapon = nullptr;
+    if (fromBag) {
+        Bag* bag = man->gameObject().GetComponent<Bag>();
+        ASSERT_TRUE(bag);
+        GameObject* item = bag->GetItem(0);
+        ASSERT_TRUE(item);
+        Transform* grip = man->transform().Find(std::string(kHandR) + "/WeaponGrip");
+        ASSERT_TRUE(grip);
+        item->transform().SetParent(grip, false);
+        item->transform().SetLocalEulerAngles({0.f, 90.f, 0.f});
+        const Bounds roll = item->GetComponent<Collider>()->bounds();
+        item->transform().SetLocalPosition(
+            -grip->InverseTransformDirection(roll.center() - grip->position()));
+        h->strikeSolver->targetOffset = Vec3(0.f, 0.03f, 0.f);
+        weapon = item->GetComponent<HumanWeapon>();
+    } else {
+        Transform* palm = man->transform().Find(std::string(kHandR) + "/SkinHandR");
+        ASSERT_TRUE(palm);
+        weapon = palm->gameObject().GetComponent<HumanWeapon>();
+        palm->gameObject().GetComponent<Collider>()->isTrigger = true;
+    }
+    ASSERT_TRUE(weapon);
+    steps = man->gameObject().AddComponent<PursuitSteps>();
     steps->human = h;
+    steps->weapon = weapon;
+    const int healthy = player.manager->hp();
 
     // Noticed after ten sighting steps, then chased.
     float t = 0.f;
@@ -385,7 +422,7 @@ TEST_F(HumanTest, PatrolsSeesChasesAcrossTheRoomAndStrikesThenFallsToBites) {
     float walked = 0.f;
     Vec3 last = from;
     float minHand = 10.f;
-    Transform* hand = man->transform().Find("Awake/Root/Hips/Spine/Chest/UpperArmR/ForearmR/HandR");
+    Transform* hand = man->transform().Find(kHandR);
     ASSERT_TRUE(hand);
     for (t = 0.f; t < 20.f && !steps->striking; t += kFrame) {
         scene.Frame(kFrame);
@@ -402,6 +439,8 @@ TEST_F(HumanTest, PatrolsSeesChasesAcrossTheRoomAndStrikesThenFallsToBites) {
     }
     EXPECT_EQ(h->animator->GetLayerWeight(Human::kStrikeLayer), 1.f);
     EXPECT_LT(minHand, 0.05f + h->strikeSolver->targetOffset.y);
+    EXPECT_TRUE(weapon->use());
+    EXPECT_LE(player.manager->hp(), healthy - weapon->attack) << "the slam lands";
     if (const char* shots = std::getenv("PESTHOUSE_SHOT_DIR")) {
         GameObject* cam = scene.Find("MainCamera");
         ASSERT_TRUE(cam);
@@ -414,12 +453,18 @@ TEST_F(HumanTest, PatrolsSeesChasesAcrossTheRoomAndStrikesThenFallsToBites) {
         cam->transform().SetPosition(mid + Vec3(0.9f, 0.35f, 1.3f));
         cam->transform().LookAt(mid);
         ScreenshotOptions options;
-        options.path = std::string(shots) + "/man_strikes.png";
+        options.path = std::string(shots) + (fromBag ? "/man_strikes_newspaper.png" : "/man_strikes.png");
         options.frames = 0;
         const ScreenshotResult shot = RunScreenshot(scene, options);
         EXPECT_TRUE(shot.ok) << shot.error;
     }
+}
 
+TEST_F(HumanTest, PatrolsSeesChasesAndStrikesWithAWeaponFromHisBag) { ChaseAndStrike(true); }
+
+TEST_F(HumanTest, PatrolsSeesChasesAcrossTheRoomAndStrikesThenFallsToBites) {
+    ChaseAndStrike(false);
+    if (HasFatalFailure()) return;
     // Two bites through the cockroach's own bite: a reaction on its side, then the fall.
     // He gets up (the strike layer down, as when a pursuit ends); the cockroach gets round to his left
     // foot and bites twice, with its own bite's damage. (The bite's contact pick is the head's own

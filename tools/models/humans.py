@@ -76,8 +76,9 @@ def collider_obj(name, comp, pos=None):
     return obj(name, pos=pos, tag="Human", comps=[comp])
 
 
-def rig(b, look, sleeping):
-    """The bone tree with its visual parts and colliders. look: colours and clothing choices."""
+def rig(b, look, sleeping, hand_attack=None):
+    """The bone tree with its visual parts and colliders. look: colours and clothing choices. hand_attack:
+    the right hand is also a hit volume (a HumanWeapon) that deals this much, while the game arms it."""
     H, L = b.H, LAYER_HUMANS
     J = b.joints()
     skin, top, bottom, shoes = look["skin"], look["top"], look["bottom"], look["shoes"]
@@ -125,7 +126,8 @@ def rig(b, look, sleeping):
         sx = -1 if side == "L" else 1
         hand_children = [
             part("HandMesh", "sphere", (0, -b.hand * 0.45, 0.004 * H), (0.05 * H, b.hand, 0.032 * H), tone("Hand")),
-            collider_obj(cname("Hand", side), sphere_collider(0.032 * H, (0, -b.hand * 0.45, 0), L)),
+            obj(cname("Hand", side), tag="Human", comps=[sphere_collider(0.032 * H, (0, -b.hand * 0.45, 0), L)] + (
+                [{"type": "HumanWeapon", "attack": hand_attack}] if side == "R" and hand_attack else [])),
         ]
         if side == "R":
             hand_children.append(obj("WeaponGrip", pos=(0, -b.hand * 0.55, 0.01 * H),
@@ -295,6 +297,11 @@ TUNABLES = {
                    minPathIntervalTime=3.0, maxPathIntervalTime=8.0, attackDis=0.7, targetDis=0.5),
 }
 HEAD_PATH_AWAKE = "Awake/" + HEAD
+# Right hands that hurt the player (against its 10 hp at first): the man's and the woman's striking
+# hands, and the sleep swat of the three who sleep here. The girl's awake hand and the expert's
+# gloved one never hurt: she strikes with her animation alone, he with what he carries.
+HAND_ATTACK = {"Man": 2, "Woman": 1}
+SLEEP_HAND_ATTACK = {"Man": 1, "Woman": 1, "Girl": 1}
 
 
 def human_template(name, controller):
@@ -308,9 +315,9 @@ def human_template(name, controller):
         {"type": "StrikeIK", "handPath": arm("R")[2], "maxReach": 0.6, "weightLayer": 1, "bendArm": True,
          "targetOffset": vec((0, b.hand * 0.6, 0))},
     ]
-    awake = obj("Awake", comps=awake_comps, children=[rig(b, look, False)],
+    awake = obj("Awake", comps=awake_comps, children=[rig(b, look, False, HAND_ATTACK.get(name))],
                 comment="awake model: feet at the origin, facing +z")
-    sleep_rig = rig(b, look, True)
+    sleep_rig = rig(b, look, True, SLEEP_HAND_ATTACK.get(name))
     pose = obj("Pose", pos=(0, 0, -b.hipY), rot=(-90, 180, 0), children=[sleep_rig])
     sleep = obj("Sleep", active=False, comps=[{"type": "Animator", "controller": "HumanSleep"}], children=[pose],
                 comment="sleeping model: on its back, the middle of the hips at the origin, head towards +z")
