@@ -294,6 +294,12 @@ TEST_F(Templates, HumansHaveAnAwakeAndASleepingModelWithTheMarkersTheGameFinds) 
         EXPECT_TRUE(At(o, std::string("Awake/") + kHandR + "/" + h.handR).GetComponent<Collider>());
         EXPECT_TRUE(At(o, std::string("Sleep/Pose/") + kHandR + "/" + h.handR).GetComponent<Collider>());
         EXPECT_EQ(std::string(h.handR).rfind("Skin", 0) == 0, h.strikesByHand) << "bare hands strike";
+        // Hit volumes: the man's and the woman's striking hands, and every sleeper's swatting hand.
+        const std::string who = h.name;
+        EXPECT_EQ(At(o, std::string("Awake/") + kHandR + "/" + h.handR).GetComponent<HumanWeapon>() != nullptr,
+                  who == "Man" || who == "Woman");
+        EXPECT_EQ(At(o, std::string("Sleep/Pose/") + kHandR + "/" + h.handR).GetComponent<HumanWeapon>() != nullptr,
+                  who != "Expert");
 
         // Every collider is a body part tagged "Human" on the humans' layer; both models have bare skin.
         for (GameObject* model : {&awake, &sleep}) {
