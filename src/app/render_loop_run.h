@@ -29,7 +29,7 @@ struct RenderLoopResult {
     double firstFrameSeconds = 0;  // process start to the first frame finished
     uint64_t residentKb = 0;       // after the last frame
     uint64_t peakResidentKb = 0;
-    int drawCalls = 0, meshesDrawn = 0, cameras = 0;  // of the last frame
+    int drawCalls = 0, meshesDrawn = 0, cameras = 0, lights = 0;  // of the last frame
 };
 
 RenderLoopResult RunRenderLoop(Scene& scene, const RenderLoopOptions& options);

@@ -5,6 +5,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/primitive_mesh.h"
 #include "platform/render/render_registry.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/screen.h"
@@ -50,6 +51,12 @@ void main() {
 }
 )";
 
+// Lights: every directional light, then the point lights of this draw, which are the few that
+// reach its objects (a draw holds objects reached by the same lights). A light that does not reach
+// a surface adds exactly nothing, so this draws the same picture as a loop over all the lights.
+// One loop over arrays of kMaxLights, as it is: a shorter, simpler loop gets unrolled by the
+// shader compiler, and a software renderer then runs every copy whatever the count.
+// TEXTURED is 0 in the variant for materials without a texture: no sample, no uv.
 const char* kMeshFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -63,7 +70,11 @@ uniform vec4 uLightPos[16];    // xyz: direction towards the light (w 0) or posi
 uniform vec4 uLightColor[16];  // rgb: colour * intensity, w: range
 layout(location = 0) out vec4 fragColor;
 void main() {
+#if TEXTURED
     vec4 albedo = texture(uTexture, vUv) * vColor;
+#else
+    vec4 albedo = vColor;
+#endif
     if (uUnlit != 0) {
         fragColor = albedo;
         return;
@@ -191,8 +202,10 @@ struct DrawItem {
     MeshRenderer* renderer;
     const GpuMesh* mesh;
     GLuint texture;
+    bool textured;  // false: the untextured shader variant
     bool unlit;
-    float distance;  // from the camera, for see-through sorting
+    uint32_t lights;  // bit i: point light i of the camera's list reaches it
+    float distance;   // from the camera, for see-through sorting
     Vec4 color;
 };
 
@@ -278,10 +291,16 @@ struct Renderer::Impl {
     RenderStats stats;
     std::function<void(int, int)> overlay;
 
-    GLuint meshProgram = 0, skyProgram = 0, particleProgram = 0, lineProgram = 0;
-    struct {
+    GLuint skyProgram = 0, particleProgram = 0, lineProgram = 0;
+    // The mesh shader untextured [0] and textured [1].
+    struct MeshProgram {
+        GLuint id = 0;
         GLint viewProj, texture, unlit, ambient, lightCount, lightPos, lightColor;
-    } mesh{};
+    };
+    MeshProgram meshPrograms[2];
+    // The camera's point lights (the nearest that reach into its view), as the draws pick from them.
+    std::vector<Vec4> pointPos, pointColor;
+    std::vector<Vec4> directionalPos, directionalColor;
     struct {
         GLint invViewProj, texture, tint;
     } sky{};
@@ -302,7 +321,12 @@ struct Renderer::Impl {
     size_t lineCapacity = 0;
     uint64_t frame = 0;
 
-    std::vector<DrawItem> opaque, transparent;
+    std::vector<DrawItem> opaque, transparent, sorted;
+    struct Batch {
+        size_t begin, end;
+        float nearest;
+    };
+    std::vector<Batch> batches;
     std::vector<MeshInstance> instances;
     std::vector<ParticleInstance> particleData;
     std::vector<LineVertex> lineData;
@@ -319,7 +343,8 @@ struct Renderer::Impl {
         glDeleteBuffers(4, buffers);
         GLuint vaos[] = {emptyVao, particleVao, lineVao};
         glDeleteVertexArrays(3, vaos);
-        for (GLuint p : {meshProgram, skyProgram, particleProgram, lineProgram}) glDeleteProgram(p);
+        for (GLuint p : {meshPrograms[0].id, meshPrograms[1].id, skyProgram, particleProgram, lineProgram})
+            glDeleteProgram(p);
     }
 
     bool Init(std::string* error) {
@@ -333,19 +358,23 @@ struct Renderer::Impl {
         const bool es = std::strstr(version, "OpenGL ES") != nullptr;
         const std::string header =
             es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-        meshProgram = Link(header, kMeshVertex, kMeshFragment, error);
+        for (int textured = 0; textured < 2; ++textured) {
+            MeshProgram& m = meshPrograms[textured];
+            const std::string variant = header + "#define TEXTURED " + std::to_string(textured) + "\n";
+            m.id = Link(variant, kMeshVertex, kMeshFragment, error);
+            if (!m.id) return false;
+            m.viewProj = glGetUniformLocation(m.id, "uViewProj");
+            m.texture = glGetUniformLocation(m.id, "uTexture");
+            m.unlit = glGetUniformLocation(m.id, "uUnlit");
+            m.ambient = glGetUniformLocation(m.id, "uAmbient");
+            m.lightCount = glGetUniformLocation(m.id, "uLightCount");
+            m.lightPos = glGetUniformLocation(m.id, "uLightPos");
+            m.lightColor = glGetUniformLocation(m.id, "uLightColor");
+        }
         skyProgram = Link(header, kSkyVertex, kSkyFragment, error);
         particleProgram = Link(header, kParticleVertex, kParticleFragment, error);
         lineProgram = Link(header, kLineVertex, kLineFragment, error);
-        if (!meshProgram || !skyProgram || !particleProgram || !lineProgram) return false;
-
-        mesh.viewProj = glGetUniformLocation(meshProgram, "uViewProj");
-        mesh.texture = glGetUniformLocation(meshProgram, "uTexture");
-        mesh.unlit = glGetUniformLocation(meshProgram, "uUnlit");
-        mesh.ambient = glGetUniformLocation(meshProgram, "uAmbient");
-        mesh.lightCount = glGetUniformLocation(meshProgram, "uLightCount");
-        mesh.lightPos = glGetUniformLocation(meshProgram, "uLightPos");
-        mesh.lightColor = glGetUniformLocation(meshProgram, "uLightColor");
+        if (!skyProgram || !particleProgram || !lineProgram) return false;
         sky.invViewProj = glGetUniformLocation(skyProgram, "uInvViewProj");
         sky.texture = glGetUniformLocation(skyProgram, "uTexture");
         sky.tint = glGetUniformLocation(skyProgram, "uTint");
@@ -549,8 +578,14 @@ struct Renderer::Impl {
         glFrontFace(GL_CW);  // the view mirrors z, which turns our counter-clockwise faces clockwise
         glDisable(GL_BLEND);
 
-        CollectMeshes(registry, planes, camPos, camForward);
+        const float pixelHeight = std::max(camera.pixelRect().w, 1.f);
+        const float pixelsPerUnit =
+            camera.orthographic
+                ? pixelHeight / (2.f * std::max(camera.orthographicSize, 1e-6f))
+                : pixelHeight /
+                      (2.f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f));
         UseMeshProgram(registry, settings, viewProj, planes, camPos);
+        CollectMeshes(registry, planes, camPos, camForward, camera.orthographic, pixelsPerUnit);
         UploadInstances();
         DrawItems(opaque, 0);
 
@@ -561,7 +596,6 @@ struct Renderer::Impl {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glUseProgram(meshProgram);
         DrawItems(transparent, opaque.size());
         glDisable(GL_CULL_FACE);
         DrawParticles(registry, viewProj, planes, camera);
@@ -570,8 +604,10 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
     }
 
+    // Round shapes are drawn with as many segments as their size on screen needs
+    // (pixelsPerUnit: pixels per metre at one metre's distance, or at any with orthographic).
     void CollectMeshes(RenderRegistry& registry, const std::array<Plane, 6>& planes, const Vec3& camPos,
-                       const Vec3& camForward) {
+                       const Vec3& camForward, bool orthographic, float pixelsPerUnit) {
         opaque.clear();
         transparent.clear();
         for (MeshRenderer* mr : registry.meshRenderers) {
@@ -584,19 +620,52 @@ struct Renderer::Impl {
                 continue;
             }
             const MaterialPtr& mat = mr->material();
+            const GLuint texture = TextureFor(mat->mainTexture());
+            const Vec3 centre = (lo + hi) * 0.5f;
+            const float radius = 0.5f * glm::length(hi - lo);
+            const float distance = glm::length(centre - camPos) - radius;
+            const float radiusPixels = orthographic       ? radius * pixelsPerUnit
+                                       : distance > 1e-3f ? radius * pixelsPerUnit / distance
+                                                          : 1e9f;
+            data = PrimitiveMeshDetail(data, PrimitiveDetailLevel(radiusPixels));
             DrawItem item{mr,
                           MeshFor(data),
-                          TextureFor(mat->mainTexture()),
+                          texture,
+                          texture != whiteTexture,
                           mat->unlit,
-                          glm::dot((lo + hi) * 0.5f - camPos, camForward),
+                          mat->unlit ? 0u : LightsReaching(lo, hi),
+                          glm::dot(centre - camPos, camForward),
                           mat->color};
             (mat->color.a < 0.999f ? transparent : opaque).push_back(item);
         }
+        // Opaque draws go near to far, so the depth test spares the fragment shader what is hidden
+        // (on a software renderer that is most of the frame): items of one batch (equal mesh,
+        // texture, lighting mode and lights) near to far, the batches by their nearest item.
+        auto sameBatch = [](const DrawItem& a, const DrawItem& b) {
+            return a.textured == b.textured && a.lights == b.lights && a.mesh == b.mesh &&
+                   a.texture == b.texture && a.unlit == b.unlit;
+        };
         std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.textured != b.textured) return a.textured < b.textured;
+            if (a.lights != b.lights) return a.lights < b.lights;
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
             if (a.texture != b.texture) return a.texture < b.texture;
-            return a.unlit < b.unlit;
+            if (a.unlit != b.unlit) return a.unlit < b.unlit;
+            return a.distance < b.distance;
         });
+        batches.clear();
+        for (size_t begin = 0; begin < opaque.size();) {
+            size_t end = begin + 1;
+            while (end < opaque.size() && sameBatch(opaque[end], opaque[begin])) ++end;
+            batches.push_back({begin, end, opaque[begin].distance});
+            begin = end;
+        }
+        std::stable_sort(batches.begin(), batches.end(),
+                         [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+        sorted.clear();
+        for (const Batch& b : batches)
+            sorted.insert(sorted.end(), opaque.begin() + b.begin, opaque.begin() + b.end);
+        opaque.swap(sorted);
         std::sort(transparent.begin(), transparent.end(),
                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
         stats.meshesDrawn += static_cast<int>(opaque.size() + transparent.size());
@@ -628,14 +697,51 @@ struct Renderer::Impl {
                 ++count;
             }
         stats.lights = count;
-        glUseProgram(meshProgram);
-        glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        glUniform1i(mesh.texture, 0);
-        glUniform3fv(mesh.ambient, 1, &settings.ambientLight[0]);
-        glUniform1i(mesh.lightCount, count);
-        if (count) {
-            glUniform4fv(mesh.lightPos, count, &pos[0][0]);
-            glUniform4fv(mesh.lightColor, count, &col[0][0]);
+        directionalPos.clear();
+        directionalColor.clear();
+        pointPos.clear();
+        pointColor.clear();
+        for (int i = 0; i < count; ++i) {
+            (pos[i].w == 0.f ? directionalPos : pointPos).push_back(pos[i]);
+            (pos[i].w == 0.f ? directionalColor : pointColor).push_back(col[i]);
+        }
+        for (const MeshProgram& m : meshPrograms) {
+            glUseProgram(m.id);
+            glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+            glUniform1i(m.texture, 0);
+            glUniform3fv(m.ambient, 1, &settings.ambientLight[0]);
+        }
+    }
+
+    // The camera's point lights whose sphere of reach touches the box, as a mask (bit i: light i).
+    uint32_t LightsReaching(const Vec3& lo, const Vec3& hi) const {
+        uint32_t mask = 0;
+        for (size_t i = 0; i < pointPos.size(); ++i) {
+            const Vec3 p(pointPos[i]);
+            const Vec3 d = glm::clamp(p, lo, hi) - p;
+            const float range = pointColor[i].w;
+            if (glm::dot(d, d) < range * range) mask |= 1u << i;
+        }
+        return mask;
+    }
+
+    // The directional lights and the point lights of mask, in the camera's order.
+    void UseLights(const MeshProgram& m, uint32_t mask) {
+        Vec4 p[kMaxLights], c[kMaxLights];
+        int n = 0;
+        for (size_t i = 0; i < directionalPos.size(); ++i) {
+            p[n] = directionalPos[i];
+            c[n++] = directionalColor[i];
+        }
+        for (size_t i = 0; i < pointPos.size() && n < kMaxLights; ++i)
+            if (mask & (1u << i)) {
+                p[n] = pointPos[i];
+                c[n++] = pointColor[i];
+            }
+        glUniform1i(m.lightCount, n);
+        if (n) {
+            glUniform4fv(m.lightPos, n, &p[0][0]);
+            glUniform4fv(m.lightColor, n, &c[0][0]);
         }
     }
 
@@ -672,12 +778,25 @@ struct Renderer::Impl {
     // Draws runs of equal mesh, texture and lighting mode as one instanced call each.
     void DrawItems(const std::vector<DrawItem>& items, size_t firstInstance) {
         glActiveTexture(GL_TEXTURE0);
+        GLuint currentProgram = 0;
+        uint32_t programLights[2] = {~0u, ~0u};  // no real mask sets every bit
         for (size_t begin = 0; begin < items.size();) {
             const DrawItem& head = items[begin];
             size_t end = begin + 1;
             while (end < items.size() && items[end].mesh == head.mesh && items[end].texture == head.texture &&
-                   items[end].unlit == head.unlit)
+                   items[end].unlit == head.unlit && items[end].textured == head.textured &&
+                   items[end].lights == head.lights)
                 ++end;
+            const int variant = head.textured ? 1 : 0;
+            const MeshProgram& program = meshPrograms[variant];
+            if (program.id != currentProgram) {
+                glUseProgram(program.id);
+                currentProgram = program.id;
+            }
+            if (head.lights != programLights[variant]) {
+                UseLights(program, head.lights);
+                programLights[variant] = head.lights;
+            }
             glBindVertexArray(head.mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
             const size_t base = (firstInstance + begin) * sizeof(MeshInstance);
@@ -685,7 +804,7 @@ struct Renderer::Impl {
                 glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                                       reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
             glBindTexture(GL_TEXTURE_2D, head.texture);
-            glUniform1i(mesh.unlit, head.unlit ? 1 : 0);
+            glUniform1i(program.unlit, head.unlit ? 1 : 0);
             glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(end - begin));
             ++stats.drawCalls;
