@@ -51,12 +51,15 @@ void main() {
 }
 )";
 
-// Lights: every directional light, then the point lights of this draw, which are the few that
-// reach its objects (a draw holds objects reached by the same lights). A light that does not reach
-// a surface adds exactly nothing, so this draws the same picture as a loop over all the lights.
-// One loop over arrays of kMaxLights, as it is: a shorter, simpler loop gets unrolled by the
-// shader compiler, and a software renderer then runs every copy whatever the count.
-// TEXTURED is 0 in the variant for materials without a texture: no sample, no uv.
+// Lights: up to two directional lights in straight code (a colour of zero when absent), then a
+// loop over the point lights of this draw, which are the few that reach its objects (a draw holds
+// objects reached by the same lights). A light that does not reach a surface adds exactly nothing,
+// so this draws the same picture as a loop over all the lights. A software renderer runs both
+// sides of every branch and every copy of an unrolled loop, hence no branch in the loop and its
+// arrays as long as kMaxLights (a short loop over short arrays gets unrolled).
+// Variants: TEXTURED 0 for materials without a texture (no sample, no uv), POINT_LIGHTS 0 for draws
+// no point light reaches (no loop, no world position), SECOND_SUN 1 when there are two directional
+// lights.
 const char* kMeshFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -65,9 +68,11 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uUnlit;
 uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[16];    // xyz: direction towards the light (w 0) or position (w 1)
-uniform vec4 uLightColor[16];  // rgb: colour * intensity, w: range
+uniform vec3 uSunDirection[2];  // towards the light
+uniform vec3 uSunColor[2];      // colour * intensity
+uniform int uPointCount;
+uniform vec4 uPointPos[16];
+uniform vec4 uPointColor[16];  // rgb: colour * intensity, w: range
 layout(location = 0) out vec4 fragColor;
 void main() {
 #if TEXTURED
@@ -81,21 +86,24 @@ void main() {
     }
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec4 lp = uLightPos[i];
-        vec4 lc = uLightColor[i];
-        vec3 l = lp.xyz;
-        float attenuation = 1.0;
-        if (lp.w > 0.5) {
-            vec3 d = lp.xyz - vWorldPos;
-            float dist = length(d);
-            l = d / max(dist, 1e-4);
-            float x = dist / max(lc.w, 1e-4);
+    light += uSunColor[0] * max(dot(n, uSunDirection[0]), 0.0);
+#if SECOND_SUN
+    light += uSunColor[1] * max(dot(n, uSunDirection[1]), 0.0);
+#endif
+#if POINT_LIGHTS
+    for (int i = 0; i < uPointCount; ++i) {
+        vec4 lc = uPointColor[i];
+        vec3 d = uPointPos[i].xyz - vWorldPos;
+        float dist = length(d);
+        float x = dist / max(lc.w, 1e-4);
+        if (x < 1.0) {  // beyond its range a light adds nothing
+            vec3 l = d / max(dist, 1e-4);
             float window = clamp(1.0 - x * x * x * x, 0.0, 1.0);
-            attenuation = window * window / (1.0 + 25.0 * x * x);
+            float attenuation = window * window / (1.0 + 25.0 * x * x);
+            light += lc.rgb * max(dot(n, l), 0.0) * attenuation;
         }
-        light += lc.rgb * max(dot(n, l), 0.0) * attenuation;
     }
+#endif
     fragColor = vec4(albedo.rgb * light, albedo.a);
 }
 )";
@@ -169,6 +177,9 @@ in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
+
+// Directional lights the mesh shader takes; more are left out.
+constexpr size_t kMaxSuns = 2;
 
 struct MeshInstance {
     float model[16];
@@ -292,12 +303,13 @@ struct Renderer::Impl {
     std::function<void(int, int)> overlay;
 
     GLuint skyProgram = 0, particleProgram = 0, lineProgram = 0;
-    // The mesh shader untextured [0] and textured [1].
+    // The mesh shader's variants: [textured + 2 * with point lights + 4 * with a second sun].
     struct MeshProgram {
         GLuint id = 0;
-        GLint viewProj, texture, unlit, ambient, lightCount, lightPos, lightColor;
+        GLint viewProj, texture, unlit, ambient, sunDirection, sunColor, pointCount, pointPos, pointColor;
     };
-    MeshProgram meshPrograms[2];
+    MeshProgram meshPrograms[8];
+    int secondSun = 0;  // 4 when this camera has two directional lights
     // The camera's point lights (the nearest that reach into its view), as the draws pick from them.
     std::vector<Vec4> pointPos, pointColor;
     std::vector<Vec4> directionalPos, directionalColor;
@@ -343,8 +355,8 @@ struct Renderer::Impl {
         glDeleteBuffers(4, buffers);
         GLuint vaos[] = {emptyVao, particleVao, lineVao};
         glDeleteVertexArrays(3, vaos);
-        for (GLuint p : {meshPrograms[0].id, meshPrograms[1].id, skyProgram, particleProgram, lineProgram})
-            glDeleteProgram(p);
+        for (const MeshProgram& m : meshPrograms) glDeleteProgram(m.id);
+        for (GLuint p : {skyProgram, particleProgram, lineProgram}) glDeleteProgram(p);
     }
 
     bool Init(std::string* error) {
@@ -358,18 +370,22 @@ struct Renderer::Impl {
         const bool es = std::strstr(version, "OpenGL ES") != nullptr;
         const std::string header =
             es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-        for (int textured = 0; textured < 2; ++textured) {
-            MeshProgram& m = meshPrograms[textured];
-            const std::string variant = header + "#define TEXTURED " + std::to_string(textured) + "\n";
+        for (int v = 0; v < 8; ++v) {
+            MeshProgram& m = meshPrograms[v];
+            const std::string variant = header + "#define TEXTURED " + std::to_string(v & 1) +
+                                        "\n#define POINT_LIGHTS " + std::to_string((v >> 1) & 1) +
+                                        "\n#define SECOND_SUN " + std::to_string(v >> 2) + "\n";
             m.id = Link(variant, kMeshVertex, kMeshFragment, error);
             if (!m.id) return false;
             m.viewProj = glGetUniformLocation(m.id, "uViewProj");
             m.texture = glGetUniformLocation(m.id, "uTexture");
             m.unlit = glGetUniformLocation(m.id, "uUnlit");
             m.ambient = glGetUniformLocation(m.id, "uAmbient");
-            m.lightCount = glGetUniformLocation(m.id, "uLightCount");
-            m.lightPos = glGetUniformLocation(m.id, "uLightPos");
-            m.lightColor = glGetUniformLocation(m.id, "uLightColor");
+            m.sunDirection = glGetUniformLocation(m.id, "uSunDirection");
+            m.sunColor = glGetUniformLocation(m.id, "uSunColor");
+            m.pointCount = glGetUniformLocation(m.id, "uPointCount");
+            m.pointPos = glGetUniformLocation(m.id, "uPointPos");
+            m.pointColor = glGetUniformLocation(m.id, "uPointColor");
         }
         skyProgram = Link(header, kSkyVertex, kSkyFragment, error);
         particleProgram = Link(header, kParticleVertex, kParticleFragment, error);
@@ -685,6 +701,7 @@ struct Renderer::Impl {
             return glm::distance(a->transform().position(), camPos) <
                    glm::distance(b->transform().position(), camPos);
         });
+        if (directional.size() > kMaxSuns) directional.resize(kMaxSuns);
         Vec4 pos[kMaxLights], col[kMaxLights];
         int count = 0;
         for (const auto* list : {&directional, &point})
@@ -705,11 +722,20 @@ struct Renderer::Impl {
             (pos[i].w == 0.f ? directionalPos : pointPos).push_back(pos[i]);
             (pos[i].w == 0.f ? directionalColor : pointColor).push_back(col[i]);
         }
+        Vec3 sunDirection[kMaxSuns] = {Vec3(0, 1, 0), Vec3(0, 1, 0)},
+             sunColor[kMaxSuns] = {Vec3(0.f), Vec3(0.f)};
+        secondSun = directionalPos.size() > 1 ? 4 : 0;
+        for (size_t i = 0; i < directionalPos.size() && i < kMaxSuns; ++i) {
+            sunDirection[i] = Vec3(directionalPos[i]);
+            sunColor[i] = Vec3(directionalColor[i]);
+        }
         for (const MeshProgram& m : meshPrograms) {
             glUseProgram(m.id);
             glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, &viewProj[0][0]);
             glUniform1i(m.texture, 0);
             glUniform3fv(m.ambient, 1, &settings.ambientLight[0]);
+            glUniform3fv(m.sunDirection, kMaxSuns, &sunDirection[0][0]);
+            glUniform3fv(m.sunColor, kMaxSuns, &sunColor[0][0]);
         }
     }
 
@@ -725,23 +751,19 @@ struct Renderer::Impl {
         return mask;
     }
 
-    // The directional lights and the point lights of mask, in the camera's order.
+    // The point lights of mask, in the camera's order.
     void UseLights(const MeshProgram& m, uint32_t mask) {
         Vec4 p[kMaxLights], c[kMaxLights];
         int n = 0;
-        for (size_t i = 0; i < directionalPos.size(); ++i) {
-            p[n] = directionalPos[i];
-            c[n++] = directionalColor[i];
-        }
         for (size_t i = 0; i < pointPos.size() && n < kMaxLights; ++i)
             if (mask & (1u << i)) {
                 p[n] = pointPos[i];
                 c[n++] = pointColor[i];
             }
-        glUniform1i(m.lightCount, n);
+        glUniform1i(m.pointCount, n);
         if (n) {
-            glUniform4fv(m.lightPos, n, &p[0][0]);
-            glUniform4fv(m.lightColor, n, &c[0][0]);
+            glUniform4fv(m.pointPos, n, &p[0][0]);
+            glUniform4fv(m.pointColor, n, &c[0][0]);
         }
     }
 
@@ -779,7 +801,8 @@ struct Renderer::Impl {
     void DrawItems(const std::vector<DrawItem>& items, size_t firstInstance) {
         glActiveTexture(GL_TEXTURE0);
         GLuint currentProgram = 0;
-        uint32_t programLights[2] = {~0u, ~0u};  // no real mask sets every bit
+        uint32_t programLights[8];
+        std::fill(std::begin(programLights), std::end(programLights), ~0u);  // no real mask sets every bit
         for (size_t begin = 0; begin < items.size();) {
             const DrawItem& head = items[begin];
             size_t end = begin + 1;
@@ -787,7 +810,7 @@ struct Renderer::Impl {
                    items[end].unlit == head.unlit && items[end].textured == head.textured &&
                    items[end].lights == head.lights)
                 ++end;
-            const int variant = head.textured ? 1 : 0;
+            const int variant = (head.textured ? 1 : 0) + (head.lights ? 2 : 0) + secondSun;
             const MeshProgram& program = meshPrograms[variant];
             if (program.id != currentProgram) {
                 glUseProgram(program.id);

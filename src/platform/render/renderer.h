@@ -8,8 +8,8 @@
 // lighting mode + lights, batches near to far), the sky where nothing was drawn, then see-through
 // meshes far to near, particles and lines. Cameras hidden by a later one that covers and clears the
 // whole screen are skipped. Round meshes are drawn with fewer segments the smaller they are on
-// screen. Lights: every live directional light and the point lights nearest the camera, up to
-// kMaxLights in all; each draw takes only the point lights that reach its objects. Per-pixel Lambert
+// screen. Lights: the first two live directional lights and the point lights nearest the camera, up
+// to kMaxLights in all; each draw takes only the point lights that reach its objects. Per-pixel Lambert
 // plus the ambient colour; materials without a texture use a shader that samples none.
 
 #include "platform/scene/scene.h"
