@@ -4,7 +4,9 @@
 #include "app/free_fly_camera.h"
 #include "app/wander_demo.h"
 #include "audio/game_audio_components.h"
+#include "camera/camera_components.h"
 #include "core/core_components.h"
+#include "humans/humans_components.h"
 #include "navigation/navigation_components.h"
 #include "player/player_components.h"
 #include "ui/game_ui_components.h"
@@ -39,8 +41,10 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterCoreComponents(registry);
     RegisterGameAudioComponents(registry);
     RegisterNavigationComponents(registry);
+    RegisterHumansComponents(registry);
     RegisterWorldComponents(registry);
     RegisterPlayerComponents(registry);
+    RegisterCameraComponents(registry);
     RegisterGameUiComponents(registry);
 }
 

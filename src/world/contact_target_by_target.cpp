@@ -57,11 +57,18 @@ void ContactTargetByTarget::Check() {
     std::erase_if(colliderList, [](const Ref<Collider>& c) { return !c; });
     if (colliderList.empty()) return;
     const Vec3 here = transform().position();
-    float best = glm::distance(here, colliderList.front()->transform().position());
+    // Measured to the nearest point of each collider's bounds, not to its pivot: a banana is longer
+    // than the creature and the table's pivot is far below its top, so pivots would pick the table
+    // while the head is in the fruit.
+    const auto distanceTo = [&](const Collider& c) {
+        const Bounds b = c.bounds();
+        return glm::distance(here, glm::clamp(here, b.min, b.max));
+    };
+    float best = distanceTo(*colliderList.front());
     lookObject = colliderList.front()->gameObject().ref();
     Debug::Log(lookObject->tag());
     for (size_t i = 1; i < colliderList.size(); ++i) {
-        const float d = glm::distance(here, colliderList[i]->transform().position());
+        const float d = distanceTo(*colliderList[i]);
         if (d < best) {
             best = d;
             lookObject = colliderList[i]->gameObject().ref();

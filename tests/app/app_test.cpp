@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -30,7 +31,7 @@ RunResult RunGame(const std::string& args) {
 
 TEST(AppTest, HeadlessRunOfTheSandboxPrintsItsReport) {
     const RunResult r = RunGame("--headless --scene Sandbox --seconds 2 --data-dir " +
-                                std::filesystem::temp_directory_path().string() + "/ph_app_data");
+                                std::filesystem::temp_directory_path().string() + "/ph_app_data_" + std::to_string(::getpid()));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("headless run of Sandbox: 2.0 game seconds"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("frames 120, fixed steps 100"), std::string::npos) << r.output;
@@ -38,7 +39,7 @@ TEST(AppTest, HeadlessRunOfTheSandboxPrintsItsReport) {
 }
 
 TEST(AppTest, ABrokenSceneExitsNonZeroNamingTheFileAndJsonPath) {
-    const auto path = std::filesystem::temp_directory_path() / "ph_broken_scene.json";
+    const auto path = std::filesystem::temp_directory_path() / ("ph_broken_scene_" + std::to_string(::getpid()) + ".json");
     std::ofstream(path) << R"({"objects": [ {"name": "A", "components": [ {"type": "BoxCollider", "size": "big"} ]} ]})";
     const RunResult r = RunGame("--headless --scene " + path.string());
     EXPECT_EQ(r.exitCode, 1);
@@ -51,7 +52,7 @@ TEST(AppTest, ABrokenSceneExitsNonZeroNamingTheFileAndJsonPath) {
 // A first game of each mode, as a new player would start it: the tutorial holds the creature until
 // its tips have been read, then the bot plays.
 TEST(AppTest, BotRunsClimbToTheCeilingAndEatAsTheCockroachAndFlyARoundAsTheMosquito) {
-    const std::string data = std::filesystem::temp_directory_path().string() + "/ph_bot_data";
+    const std::string data = std::filesystem::temp_directory_path().string() + "/ph_bot_data_" + std::to_string(::getpid());
     std::filesystem::remove_all(data);
     const RunResult roach = RunGame("--bot --scene GameMode1 --data-dir " + data);
     EXPECT_EQ(roach.exitCode, 0) << roach.output;

@@ -20,6 +20,11 @@ import json
 import math
 import os
 import random
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+
+import content_gen  # noqa: E402
 
 H = 2.6          # ceiling height
 EXT = 0.2        # outer wall thickness
@@ -33,35 +38,9 @@ GROUND_Y = -0.12  # the garden lies a step below the floor
 # Object helpers
 
 
-def r(v):
-    v = round(v, 4)
-    return 0 if v == 0 else v
-
-
-def vec(v):
-    return [r(x) for x in v]
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, active=None,
-        comment=None):
-    o = {"name": name}
-    if comment:
-        o["comment"] = comment
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if pos is not None and any(abs(x) > 1e-9 for x in pos):
-        o["position"] = vec(pos)
-    if rot is not None and any(abs(x) > 1e-9 for x in rot):
-        o["rotation"] = vec(rot)
-    if scale is not None:
-        o["scale"] = vec(scale)
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
+_numbers = content_gen.Numbers(digits=4, floats=False)
+r, vec, obj = _numbers.r, _numbers.vec, _numbers.obj
+look_rotation = content_gen.look_rotation
 
 
 def renderer(color, mesh="box", unlit=False, texture=None):
@@ -111,14 +90,6 @@ def group(name, pos=None, yaw=0.0, children=None, **kw):
 
 def marker(name, x, y, z, yaw=0.0, tag=None):
     return obj(name, pos=[x, y, z], rot=[0, yaw, 0] if yaw else None, tag=tag)
-
-
-def look_rotation(frm, to):
-    d = [t - f for f, t in zip(frm, to)]
-    n = math.sqrt(sum(x * x for x in d))
-    yaw = math.degrees(math.atan2(d[0], d[2]))
-    pitch = math.degrees(math.asin(-d[1] / n))
-    return [pitch, yaw, 0]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -470,7 +441,9 @@ def shelf_unit(name, pos, yaw, w, d, h, boards, color, back=None):
         piece(name + "Top", [-w / 2, h - t, -d / 2], [w / 2, h, d / 2], color),
     ]
     for i, y in enumerate(boards):
-        kids.append(piece(f"ShelfTop{i + 1}", [-w / 2 + t, y - t, -d / 2 + 0.012], [w / 2 - t, y, d / 2], color))
+        # A bottom board stands on the floor: a slit under it a few millimetres high would trap a cockroach.
+        lo = 0.0 if y - t < 0.015 else y - t
+        kids.append(piece(f"ShelfTop{i + 1}", [-w / 2 + t, lo, -d / 2 + 0.012], [w / 2 - t, y, d / 2], color))
     return group(name, pos=pos, yaw=yaw, children=kids)
 
 
@@ -532,8 +505,10 @@ def plant(name, pos, pot=(0.62, 0.33, 0.22), size=1.0):
 def picture(name, pos, yaw, w, h, frame, art):
     """A framed picture hanging on a wall; its face points along local +z."""
     return group(name, pos=pos, yaw=yaw, children=[
-        piece("Frame", [-w / 2, -h / 2, 0], [w / 2, h / 2, 0.025], frame, solid=False),
-        piece("Art", [-w / 2 + 0.04, -h / 2 + 0.04, 0.025], [w / 2 - 0.04, h / 2 - 0.04, 0.03], art, solid=False),
+        # Solid, so a cockroach climbs over the picture rather than behind it (out of sight), and the
+        # camera stays in front of it.
+        piece("Frame", [-w / 2, -h / 2, 0], [w / 2, h / 2, 0.025], frame),
+        piece("Art", [-w / 2 + 0.04, -h / 2 + 0.04, 0.025], [w / 2 - 0.04, h / 2 - 0.04, 0.03], art),
         piece("ArtAccent", [-w / 4, -h / 6, 0.03], [w / 6, h / 4, 0.033], [a * 0.6 + 0.3 for a in art[:3]],
               solid=False),
     ])
@@ -900,10 +875,15 @@ def lights():
     ]
     sun = obj("Sun", rot=[50, 30, 0], comps=[
         {"type": "Light", "lightType": 0, "color": [1.0, 0.96, 0.88, 1], "intensity": 1.0}])
+    # Light thrown back up by the floors and walls: without it the ceilings, which neither the sun nor
+    # the lamps above face, show only the ambient and look almost black. On at every hour, as the
+    # ambient is; the game switches only the sun and the lamps.
+    bounce = obj("Bounce", rot=[-65, 225, 0], comps=[
+        {"type": "Light", "lightType": 0, "color": [1.0, 0.95, 0.88, 1], "intensity": 0.45}])
     env = obj("Environment", comps=[
         {"type": "RenderEnvironment", "ambientColor": [0.4, 0.4, 0.44, 1], "skyTexture": "generated/SkyDay"}],
         comment="Sky textures: generated/SkyDay, generated/SkyDusk, generated/SkyNight")
-    return group("Lighting", children=[sun, env, group("HouseLights", children=house)])
+    return group("Lighting", children=[sun, bounce, env, group("HouseLights", children=house)])
 
 
 AREAS = {"WalkableBedRoom": "Bedroom", "WalkableChildRoom": "ChildRoom", "WalkableKitchenRoom": "Kitchen"}
@@ -1076,7 +1056,11 @@ def scene(mode, content, missing):
     objs = [{"template": "House/House", "name": "House"}]
     for name, template, pos, yaw, modes in PEOPLE:
         if mode in modes:
-            o = inst(template, name, pos, [0, yaw, 0], **({"active": False} if name == "Expert" else {}))
+            kw = {"active": False} if name == "Expert" else {}
+            if name != "Expert":  # the expert never sleeps
+                kw["overrides"] = [{"component": name, "fields": {
+                    "bedPos": f"House/Markers/{name}BedPos", "sleepPos": f"House/Markers/{name}SleepPos"}}]
+            o = inst(template, name, pos, [0, yaw, 0], **kw)
             if o:
                 objs.append(o)
     player_template = "Creatures/Cockroach" if mode == 1 else "Creatures/Mosquito"
@@ -1129,35 +1113,24 @@ def scene(mode, content, missing):
            "rotation": vec(look_rotation(cam_at, start)),
            "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.01, "farClipPlane": 200}]}
     if player:
-        orbits = ([{"height": 0.35, "radius": 0.12}, {"height": 0.12, "radius": 0.3},
-                   {"height": 0.03, "radius": 0.2}] if mode == 1 else
+        orbits = ([{"height": 0.35, "radius": 0.12}, {"height": 0.14, "radius": 0.3},
+                   {"height": 0.05, "radius": 0.24}] if mode == 1 else
                   [{"height": 0.5, "radius": 0.2}, {"height": 0.2, "radius": 0.45},
                    {"height": 0.02, "radius": 0.3}])
-        cam["components"].append({"type": "FreeLookRig", "follow": "/Player", "orbits": orbits})
+        # Mode 1 orbits on the surface the cockroach stands on; drags step the rig by a few degrees (or a
+        # few hundredths of its height range) per frame, and the view settles behind the heading while
+        # walking; the collider keeps it out of walls and furniture.
+        cam["components"].append({"type": "FreeLookRig", "follow": "/Player", "orbits": orbits,
+                                  "followSurface": mode == 1})
+        cam["components"].append({"type": "MobileVisionInput", "freeLookRig": "/MainCamera",
+                                   "xSpeed": 2.5, "ySpeed": 0.03})
+        cam["components"].append({"type": "OrbitRecenter", "freeLookRig": "/MainCamera", "target": "/Player"})
+        cam["components"].append({"type": "CameraCollider", "player": "/Player",
+                                   "playerLift": 0.02 if mode == 1 else 0.0})
     objs.append(cam)
     return {"name": f"GameMode{mode}",
             "comment": "Generated by tools/house/make_house.py; edit the generator, not this file.",
             "objects": objs}
-
-
-# ---------------------------------------------------------------------------------------------
-# Output: one object per line where it keeps the file readable.
-
-
-def dump(value, indent=0):
-    pad = "  " * indent
-    if isinstance(value, dict):
-        if "children" not in value and "objects" not in value:
-            return json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
-        items = []
-        for k, v in value.items():
-            if k in ("children", "objects"):
-                inner = ",\n".join(pad + "    " + dump(c, indent + 2) for c in v)
-                items.append(f'"{k}": [\n{inner}\n{pad}  ]')
-            else:
-                items.append(f'"{k}": ' + json.dumps(v, ensure_ascii=False, separators=(", ", ": ")))
-        return "{" + (",\n" + pad + "  ").join(items) + "}"
-    return json.dumps(value, ensure_ascii=False)
 
 
 def keep_foreign(path, generated):
@@ -1172,11 +1145,7 @@ def keep_foreign(path, generated):
 
 
 def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = dump(data) + "\n"
-    json.loads(text)  # never write a file the loader cannot parse
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+    content_gen.write_json(path, data, dump=content_gen.dump_object_lines)
 
 
 def main():

@@ -193,13 +193,27 @@ def dead():
     return pose_clip(1.4, False, [(0, rest_pose()), (0.3, buckle), (1.1, down), (1.4, settle)])
 
 
-def strike():
-    L = 0.8
-    return clip(L, True, {
-        UAR: rot(keys((0, -30, 0, 5), (0.35, -160, 0, 10), (0.55, -40, 0, -5), (0.8, -30, 0, 5))),
-        FAR: rot(keys((0, -20, 0, 0), (0.35, -60, 0, 0), (0.55, -10, 0, 0), (0.8, -20, 0, 0))),
-        CHEST: rot(keys((0, 0, 0, 0), (0.35, -8, 8, 0), (0.55, 15, -6, 0), (0.8, 0, 0, 0))),
+def strike_keys(build, thigh, knee, lean, arm, elbow):
+    """A crouched swat: thighs forward by `thigh` degrees and knees bent by `knee`, with the root moved
+    down and back so the feet stay where they stand; the torso leans in and the right arm swings."""
+    a, ab = math.radians(-thigh), math.radians(knee - thigh)
+    drop = build.thigh * (1 - math.cos(a)) + build.shin * (1 - math.cos(ab))
+    back = -math.sin(a) * build.thigh - math.sin(ab) * build.shin
+    return with_root({
+        ROOT: (0, (0, -drop, -back)),
+        THL: (-thigh, 0, 0), THR: (-thigh, 0, 0), SHL: (knee, 0, 0), SHR: (knee, 0, 0),
+        FTL: (thigh - knee, 0, 0), FTR: (thigh - knee, 0, 0),
+        SPINE: (lean * 0.7, 0, 0), CHEST: (lean * 0.3, -8, 0), HEAD: (-lean * 0.5, 0, 0),
+        UAR: (arm, 0, 6), FAR: (elbow, 0, 0), UAL: (-35, 0, -12), FAL: (-25, 0, 0),
     })
+
+
+def strike(build):
+    """Layer 1 while striking at a creature on the floor: wind up overhead, then crouch and slam the right
+    hand down in front of the feet, where the strike solver finishes the reach."""
+    windup = strike_keys(build, 25, 40, 10, -165, -55)
+    slam = strike_keys(build, 60, 95, 50, -80, -8)
+    return pose_clip(0.8, True, [(0, windup), (0.3, windup), (0.5, slam), (0.65, slam), (0.8, windup)])
 
 
 # ---- The woman's bed poses --------------------------------------------------------------------------
@@ -263,7 +277,7 @@ def human_clips(build, fear_offset=0.0):
     return {
         "Idle": idle(), "Walk": walk(), "Run": run(), "LookAround": look_around(),
         "FlinchLeft": flinch_left(), "FlinchRight": clip(0.8, False, mirror(flinch_left()["bones"])),
-        "Cower": fear(build, fear_offset), "Fall": dead(), "Strike": strike(),
+        "Cower": fear(build, fear_offset), "Fall": dead(), "Strike": strike(build),
     }
 
 

@@ -279,6 +279,23 @@ HUMANS = {
 }
 
 
+# Each human's own Human: hit points against a bite of 1 a second; speeds in m/s; sight in metres (in
+# every direction, hidden only by what stands between); noticing per sighting step and the least
+# seconds between steps; patrol pauses in seconds; engage and strike distances (horizontal) within the
+# reach of the crouched swat and its strike solver.
+TUNABLES = {
+    "Man": dict(hp=40, walkSpeed=1.0, runSpeed=2.2, fixationRange=2.5, warningValue=0.1, warningDelay=0.5,
+                minPathIntervalTime=3.0, maxPathIntervalTime=10.0, attackDis=0.8, targetDis=0.6),
+    "Woman": dict(hp=30, walkSpeed=0.9, runSpeed=2.0, fixationRange=2.5, warningValue=0.08, warningDelay=0.5,
+                  minPathIntervalTime=4.0, maxPathIntervalTime=9.0, attackDis=0.75, targetDis=0.55),
+    "Girl": dict(hp=20, walkSpeed=0.8, runSpeed=1.8, fixationRange=2.0, warningValue=0.12, warningDelay=0.5,
+                 minPathIntervalTime=2.0, maxPathIntervalTime=8.0, attackDis=0.65, targetDis=0.45),
+    "Expert": dict(hp=50, walkSpeed=1.0, runSpeed=2.4, fixationRange=3.5, warningValue=0.2, warningDelay=0.4,
+                   minPathIntervalTime=3.0, maxPathIntervalTime=8.0, attackDis=0.9, targetDis=0.7),
+}
+HEAD_PATH_AWAKE = "Awake/" + HEAD
+
+
 def human_template(name, controller):
     spec = HUMANS[name]
     b, look = spec["build"], spec["look"]
@@ -300,10 +317,14 @@ def human_template(name, controller):
         hand = find(grip, "HandR")
         hand_grip = next(c for c in hand["children"] if c["name"] == "WeaponGrip")
         hand_grip["children"] = [instance("Weapons/Insecticide", name="Insecticide", rot=(0, 0, 0))]
+    behaviour = {"type": name, "human": dict(TUNABLES[name]), "eye": HEAD_PATH_AWAKE + "/Eye"}
     root = obj(name, comps=[
         {"type": "RigidBody", "isKinematic": True, "useGravity": False, "mass": 70},
-        {"type": "NavMeshAgent", "speed": 1.0, "angularSpeed": 360, "radius": 0.25, "height": round(b.H, 3)},
+        {"type": "NavMeshAgent", "speed": TUNABLES[name]["walkSpeed"], "angularSpeed": 360, "radius": 0.25,
+         "height": round(b.H, 3)},
+        {"type": "NavMeshAI"},
         {"type": "AudioSource"},
+        behaviour,
     ], children=children, comment="%s, %.2f m; child 0 awake model, child 1 sleeping model" % (name.lower(), b.H))
     template("Humans", name, root)
     return b

@@ -1,4 +1,4 @@
-#include "player/player_bot.h"
+#include "bot/player_bot.h"
 
 #include "core/game_event.h"
 #include "core/game_mode_state.h"
@@ -18,14 +18,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace ph {
 namespace {
 
 // The HUD shows one tip at a time; the bot reads them at about its pace.
 constexpr float kTipSeconds = 2.f;
-// Meeting a wall square on does not climb it: come in at this angle (degrees) off its normal.
-constexpr float kWallApproach = 20.f;
 constexpr float kPhaseTimeout = 60.f;
 
 const Vec3 kUp(0.f, 1.f, 0.f);
@@ -186,7 +185,7 @@ void PlayerBot::BeforeFrame() {
         Enter(Phase::Done, now);
         return;
     }
-    if (GameModeState::gameMode == 2)
+    if (GameModeState::gameMode == GameMode::Mosquito)
         Mosquito(now);
     else
         Cockroach(now);
@@ -249,147 +248,208 @@ bool PlayerBot::FindFood() {
     return static_cast<bool>(food_);
 }
 
+Vec2 PlayerBot::ViewAxes(const Transform& camera, const Transform& creature, const Vec3& direction) {
+    Vec3 forward, right;
+    PlayerController::ViewSteering(camera, creature.up(), &forward, &right);
+    const Vec2 axes(glm::dot(direction, right), glm::dot(direction, forward));
+    return SafeNormalize(axes);
+}
+
+Vec2 PlayerBot::Towards(const Vec3& direction) const {
+    const PlayerController* pc = Controller();
+    if (!pc) return Vec2(0.f);
+    if (pc->cameraRelative)
+        if (Camera* cam = Camera::Main(scene_)) return ViewAxes(cam->transform(), pc->transform(), direction);
+    return SteerAxes(pc->transform(), direction);
+}
+
 void PlayerBot::Cockroach(float now) {
-    PlayerController& pc = *Controller();
-    PlayerManager& pm = *PlayerManager::instance;
-    Transform& t = pc.transform();
-    const Vec3 p = t.position();
     TrackSurface();
-    const std::string surface = SurfaceName(t);
-    Vec2 axes(0.f);
     if (now - phaseStart_ > kPhaseTimeout && phase_ != Phase::Start) {
-        Log("gave up: stuck for a minute");
+        const Vec3 p = Controller()->transform().position();
+        Log(Format("gave up: stuck for a minute at (%.2f, %.2f, %.2f)", p.x, p.y, p.z) + " while " + PhaseName());
         Enter(Phase::Done, now);
-        Input::SetAxes(AxisSource::Script, axes);
+        Input::SetAxes(AxisSource::Script, Vec2(0.f));
         return;
     }
-    switch (phase_) {
-        case Phase::Start:
-            if (!FindFood()) {
-                Log("no food in the house");
-                Enter(Phase::Done, now);
-                break;
-            }
-            if (!FindWall()) {
-                Log("no wall in reach");
-                Enter(Phase::Done, now);
-                break;
-            }
-            Log(Format("heads for the wall at (%.2f, %.2f) to reach ", wallPoint_.x, wallPoint_.z) +
-                Foods::OfModel(*food_)->gameObject().name());
-            Enter(Phase::ToWall, now);
-            break;
-        case Phase::ToWall: {
-            const Vec3 corner = route_[routeIndex_];
-            if (glm::length(Flat(corner - p)) < 0.05f) {
-                if (++routeIndex_ == route_.size()) Enter(Phase::IntoWall, now);
-                break;
-            }
-            axes = SteerAxes(t, Flat(corner - p));
-            break;
-        }
-        case Phase::IntoWall:
-            if (surface == "wall") {
-                Enter(Phase::UpWall, now);
-                break;
-            }
-            axes = SteerAxes(t, glm::angleAxis(kWallApproach * kDeg2Rad, kUp) * -wallNormal_);
-            break;
-        case Phase::UpWall: {
-            if (surface == "ceiling") {
-                Enter(Phase::AcrossCeiling, now);
-                break;
-            }
-            // Slanting (towards the food) also meets the ceiling off square, which it needs to turn.
-            const Vec3 tangent = glm::cross(kUp, wallNormal_);
-            const float toFood = food_ ? glm::dot(Flat(food_->transform().position() - p), tangent) : 0.f;
-            axes = SteerAxes(t, kUp + tangent * (toFood < 0.f ? -0.4f : 0.4f));
-            break;
-        }
-        case Phase::AcrossCeiling: {
-            if (!food_) {
-                FindFood();
-                if (!food_) break;
-            }
-            // Stop a little short, so the drop lands beside the food rather than on it.
-            const Vec3 gap = Flat(food_->transform().position() - p);
-            if (glm::length(gap) < 0.08f) {
-                // Turned upright, its grip pushes it off the ceiling and it drops straight down.
-                if (++settled_ > 20) {
-                    Log("lets go of the ceiling above the food");
-                    Press(static_cast<int>(Key::R));
-                    Enter(Phase::Drop, now);
-                }
-                break;
-            }
-            settled_ = 0;
-            axes = SteerAxes(t, gap);
-            break;
-        }
-        case Phase::Drop:
-            if (pc.inGround && glm::length(pc.playerRigidbody ? pc.playerRigidbody->velocity() : Vec3(0.f)) < 0.05f &&
-                now - phaseStart_ > 0.5f) {
-                if (++settled_ > 20) {
-                    Log(Format("landed at (%.2f, %.2f, %.2f)", p.x, p.y, p.z));
-                    // Upside down after a fall it would push itself off whatever it lies on.
-                    if (t.up().y < 0.7f) Press(static_cast<int>(Key::R));
-                    Enter(Phase::Upright, now);
-                }
-            } else {
-                settled_ = 0;
-            }
-            break;
-        case Phase::Upright:
-            if (now - phaseStart_ < 0.3f) break;
-            if (p.y < 0.05f) {
-                Log("missed the table: back to the wall");
-                if (++attempts_ >= 3) {
-                    Enter(Phase::Done, now);
-                    break;
-                }
-                Enter(Phase::Start, now);
-                break;
-            }
-            Enter(Phase::ToFood, now);
-            break;
-        case Phase::ToFood: {
-            if (!food_ && !FindFood()) {
-                Enter(Phase::Done, now);
-                break;
-            }
-            const GameObject* look = pm.contactTargetInstance ? pm.contactTargetInstance->lookObject.get() : nullptr;
-            if (look && look->CompareTag("Foods")) {
-                if (Foods* foods = Foods::OfModel(*look)) {
-                    hpBefore_ = pm.hp();
-                    maxHpBefore_ = pm.maxHp;
-                    sizeBefore_ = t.localScale().x;
-                    meal_ = foods->RefTo(foods);
-                    Log("eats " + foods->gameObject().name());
-                    Input::SetKey(Key::E, true);
-                    held_ = static_cast<int>(Key::E);
-                    Enter(Phase::Eat, now);
-                    break;
-                }
-            }
-            axes = SteerAxes(t, food_->transform().position() - p);
-            break;
-        }
-        case Phase::Eat: {
-            // The food's model changes as it is eaten; the meal is over once the food is no more.
-            if (!meal_) {
-                Input::SetKey(Key::E, false);
-                held_ = 0;
-                ++meals_;
-                Log(Format("meal finished: hp %.0f/%.0f -> %.0f/%.0f", hpBefore_, maxHpBefore_, pm.hp(), pm.maxHp) +
-                    Format(", size %.4f -> %.4f", sizeBefore_, t.localScale().x));
-                Enter(Phase::Done, now);
-            }
-            break;
-        }
-        default:
-            break;
+    const Vec2 axes = Step(now);
+    if (std::getenv("PH_BOT_TRACE") && frames_ % std::atoi(std::getenv("PH_BOT_TRACE")) == 0) {
+        const Transform& t = Controller()->transform();
+        const Camera* cam = Camera::Main(scene_);
+        const Vec3 c = cam ? cam->transform().position() : Vec3(0.f);
+        std::fprintf(stderr, "%6.1f %s pos %.3f %.3f %.3f up %.2f %.2f %.2f fwd %.2f %.2f %.2f axes %.2f %.2f ground %d cam %.3f %.3f %.3f\n", now,
+                     PhaseName(), t.position().x, t.position().y, t.position().z, t.up().x, t.up().y, t.up().z,
+                     t.forward().x, t.forward().y, t.forward().z, axes.x, axes.y, Controller()->inGround, c.x, c.y, c.z);
     }
     Input::SetAxes(AxisSource::Script, axes);
+}
+
+const char* PlayerBot::PhaseName() const {
+    switch (phase_) {
+        case Phase::Start: return "picking a food";
+        case Phase::ToWall: return "walking to the wall";
+        case Phase::IntoWall: return "walking into the wall";
+        case Phase::UpWall: return "climbing the wall";
+        case Phase::AcrossCeiling: return "crossing the ceiling";
+        case Phase::Drop: return "dropping";
+        case Phase::Upright: return "getting up";
+        case Phase::ToFood: return "walking to the food";
+        case Phase::Eat: return "eating";
+        case Phase::Fly: return "flying";
+        case Phase::Done: return "done";
+    }
+    return "?";
+}
+
+Vec2 PlayerBot::Step(float now) {
+    switch (phase_) {
+        case Phase::Start: return PickTarget(now);
+        case Phase::ToWall: return WalkToWall(now);
+        case Phase::IntoWall: return IntoWall(now);
+        case Phase::UpWall: return UpWall(now);
+        case Phase::AcrossCeiling: return AcrossCeiling(now);
+        case Phase::Drop: return Drop(now);
+        case Phase::Upright: return Upright(now);
+        case Phase::ToFood: return ToFood(now);
+        case Phase::Eat: return Eat(now);
+        default: return Vec2(0.f);
+    }
+}
+
+Vec2 PlayerBot::PickTarget(float now) {
+    if (!FindFood()) {
+        Log("no food in the house");
+        Enter(Phase::Done, now);
+        return Vec2(0.f);
+    }
+    if (!FindWall()) {
+        Log("no wall in reach");
+        Enter(Phase::Done, now);
+        return Vec2(0.f);
+    }
+    Log(Format("heads for the wall at (%.2f, %.2f) to reach ", wallPoint_.x, wallPoint_.z) +
+        Foods::OfModel(*food_)->gameObject().name());
+    Enter(Phase::ToWall, now);
+    return Vec2(0.f);
+}
+
+Vec2 PlayerBot::WalkToWall(float now) {
+    const Vec3 p = Controller()->transform().position();
+    const Vec3 corner = route_[routeIndex_];
+    if (glm::length(Flat(corner - p)) < 0.05f) {
+        if (++routeIndex_ == route_.size()) Enter(Phase::IntoWall, now);
+        return Vec2(0.f);
+    }
+    return Towards(Flat(corner - p));
+}
+
+Vec2 PlayerBot::IntoWall(float now) {
+    if (SurfaceName(Controller()->transform()) == "wall") {
+        Enter(Phase::UpWall, now);
+        return Vec2(0.f);
+    }
+    // Square on: pressing into a wall climbs it.
+    return Towards(-wallNormal_);
+}
+
+Vec2 PlayerBot::UpWall(float now) {
+    if (SurfaceName(Controller()->transform()) == "ceiling") {
+        Enter(Phase::AcrossCeiling, now);
+        return Vec2(0.f);
+    }
+    // Straight up, over the corner onto the ceiling.
+    return Towards(kUp);
+}
+
+Vec2 PlayerBot::AcrossCeiling(float now) {
+    if (!food_ && !FindFood()) return Vec2(0.f);
+    const Vec3 gap = Flat(food_->transform().position() - Controller()->transform().position());
+    if (glm::length(gap) < 0.08f) {
+        // Turned upright, its grip pushes it off the ceiling and it drops straight down.
+        if (++settled_ > 20) {
+            Log("lets go of the ceiling above the food");
+            Press(static_cast<int>(Key::R));
+            Enter(Phase::Drop, now);
+        }
+        return Vec2(0.f);
+    }
+    settled_ = 0;
+    // Slow down near the spot, so it stops over it rather than circling it.
+    return Towards(gap) * std::clamp(glm::length(gap) / 0.3f, 0.3f, 1.f);
+}
+
+Vec2 PlayerBot::Drop(float now) {
+    const PlayerController& pc = *Controller();
+    const Vec3 v = pc.playerRigidbody ? pc.playerRigidbody->velocity() : Vec3(0.f);
+    if (!pc.inGround || glm::length(v) >= 0.05f || now - phaseStart_ <= 0.5f) {
+        settled_ = 0;
+        return Vec2(0.f);
+    }
+    if (++settled_ > 20) {
+        const Vec3 p = pc.transform().position();
+        Log(Format("landed at (%.2f, %.2f, %.2f)", p.x, p.y, p.z));
+        Enter(Phase::Upright, now);
+    }
+    return Vec2(0.f);
+}
+
+Vec2 PlayerBot::Upright(float now) {
+    // A creature that lands on its back rights itself; wait for it.
+    const Transform& t = Controller()->transform();
+    if (now - phaseStart_ < 0.3f || (t.up().y < 0.7f && now - phaseStart_ < 2.f)) return Vec2(0.f);
+    if (t.position().y < 0.05f) {
+        Log("missed the table: back to the wall");
+        Enter(++attempts_ >= 3 ? Phase::Done : Phase::Start, now);
+        return Vec2(0.f);
+    }
+    Enter(Phase::ToFood, now);
+    return Vec2(0.f);
+}
+
+Vec2 PlayerBot::ToFood(float now) {
+    if (!food_ && !FindFood()) {
+        Enter(Phase::Done, now);
+        return Vec2(0.f);
+    }
+    PlayerManager& pm = *PlayerManager::instance;
+    const Transform& t = Controller()->transform();
+    const GameObject* look = pm.contactTargetInstance ? pm.contactTargetInstance->lookObject.get() : nullptr;
+    if (look && look->CompareTag("Foods"))
+        if (Foods* foods = Foods::OfModel(*look)) {
+            hpBefore_ = pm.hp();
+            maxHpBefore_ = pm.maxHp;
+            sizeBefore_ = t.localScale().x;
+            meal_ = foods->RefTo(foods);
+            Log("eats " + foods->gameObject().name());
+            Input::SetKey(Key::E, true);
+            held_ = static_cast<int>(Key::E);
+            Enter(Phase::Eat, now);
+            return Vec2(0.f);
+        }
+    return Towards(food_->transform().position() - t.position());
+}
+
+Vec2 PlayerBot::Eat(float now) {
+    // The food's model changes as it is eaten; the meal is over once the food is no more.
+    PlayerManager& pm = *PlayerManager::instance;
+    if (meal_) {
+        // Pushed off the food (its smaller leftover no longer reaches the head): walk back to it.
+        settled_ = pm.findFoods ? 0 : settled_ + 1;
+        if (settled_ > 30) {
+            Input::SetKey(Key::E, false);
+            held_ = 0;
+            food_ = meal_->gameObject().ref();
+            Enter(Phase::ToFood, now);
+        }
+        return Vec2(0.f);
+    }
+    Input::SetKey(Key::E, false);
+    held_ = 0;
+    ++meals_;
+    Log(Format("meal finished: hp %.0f/%.0f -> %.0f/%.0f", hpBefore_, maxHpBefore_, pm.hp(), pm.maxHp) +
+        Format(", size %.4f -> %.4f", sizeBefore_, Controller()->transform().localScale().x));
+    Enter(Phase::Done, now);
+    return Vec2(0.f);
 }
 
 void PlayerBot::Mosquito(float now) {
