@@ -142,7 +142,9 @@ TEST_F(LocomotionTest, WalksOffATableEdgeAndFallsWithoutSteering) {
             break;
         }
         // The first frame in the air may hold no fixed step yet, so no tick has switched gravity on.
-        if (f > 0) EXPECT_TRUE(roach.body->useGravity);
+        if (f > 0) {
+            EXPECT_TRUE(roach.body->useGravity);
+        }
     }
     EXPECT_NEAR(landed.y, 0.f, 0.01f) << "on the floor";
     EXPECT_NEAR(landed.x, leftAt.x, 0.01f);
