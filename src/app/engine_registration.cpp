@@ -5,8 +5,10 @@
 #include "app/wander_demo.h"
 #include "audio/game_audio_components.h"
 #include "camera/camera_components.h"
+#include "camera/look_components.h"
 #include "core/core_components.h"
 #include "humans/humans_components.h"
+#include "humans/weapon_components.h"
 #include "navigation/navigation_components.h"
 #include "player/player_components.h"
 #include "ui/game_ui_components.h"
@@ -42,6 +44,8 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterGameAudioComponents(registry);
     RegisterNavigationComponents(registry);
     RegisterHumansComponents(registry);
+    RegisterWeaponComponents(registry);
+    RegisterLookComponents(registry);
     RegisterWorldComponents(registry);
     RegisterPlayerComponents(registry);
     RegisterCameraComponents(registry);
