@@ -16,9 +16,11 @@
 #include "app/engine_registration.h"
 #include "camera/look_target.h"
 #include "humans/bag.h"
+#include "humans/human_character.h"
 #include "humans/human_weapon.h"
 #include "humans/insecticide.h"
 #include "humans/spray.h"
+#include "navigation/nav_mesh_ai.h"
 #include "platform/anim/aim_ik.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
@@ -184,6 +186,7 @@ TEST_F(Templates, ControllersNameTheStatesParametersAndLayersTheGameUses) {
     const std::vector<std::string> creature = {"Move", "Attack", "BeAttack", "Dead"};
     const ControllerNeeds table[] = {
         {"Human", {human, {"Strike"}}, {{"Forward", P::Float}}, {0.f, 0.4f, 1.f}},
+        {"Girl", {human, {"Strike"}}, {{"Forward", P::Float}}, {0.f, 0.4f, 1.f}},
         {"Woman", {woman, {"Strike"}}, {{"Forward", P::Float}, {"InFear", P::Bool}, {"InBed", P::Bool}}, {0.f, 0.4f, 1.f}},
         {"HumanSleep", {{"Sleep", "LeftSleep"}, {"Swat"}}, {{"ToLeftSleep", P::Bool}}, {}},
         {"Cockroach", {creature}, {{"Forward", P::Float}, {"Turn", P::Float}, {"Eat", P::Float}, {"Smoking", P::Bool}}, {0.f, 1.f}},
@@ -250,7 +253,7 @@ const char* const kHandR = "Root/Hips/Spine/Chest/UpperArmR/ForearmR/HandR";
 
 TEST_F(Templates, HumansHaveAnAwakeAndASleepingModelWithTheMarkersTheGameFinds) {
     const HumanPaths humans[] = {{"Man", "Human", "SkinHandR", true}, {"Woman", "Woman", "SkinHandR", true},
-                                 {"Girl", "Human", "SkinHandR", true}, {"Expert", "Human", "ClothHandR", false}};
+                                 {"Girl", "Girl", "SkinHandR", true}, {"Expert", "Human", "ClothHandR", false}};
     std::map<std::string, float> height;
     for (const HumanPaths& h : humans) {
         SCOPED_TRACE(h.name);
@@ -272,7 +275,18 @@ TEST_F(Templates, HumansHaveAnAwakeAndASleepingModelWithTheMarkersTheGameFinds) 
         RigidBody* body = o.GetComponent<RigidBody>();
         ASSERT_TRUE(body);
         EXPECT_TRUE(body->isKinematic);
-        EXPECT_TRUE(o.GetComponent<NavMeshAgent>() && o.GetComponent<AudioSource>());
+        EXPECT_TRUE(o.GetComponent<NavMeshAgent>() && o.GetComponent<AudioSource>() && o.GetComponent<NavMeshAI>());
+        // The class carries its own Human, bound to this human's eye and parts, with sane distances.
+        auto* self = o.GetComponent<HumanCharacter>();
+        ASSERT_TRUE(self);
+        const Human& human = self->human();
+        EXPECT_EQ(self->hp(), human.hp);
+        EXPECT_GT(human.hp, 0);
+        EXPECT_EQ(human.eye.get(), &At(o, std::string("Awake/") + kHead + "/Eye"));
+        EXPECT_TRUE(human.animator && human.meshAgent && human.meshAI && human.strikeSolver && human.audioSource);
+        EXPECT_LT(human.targetDis, human.attackDis);
+        EXPECT_LT(human.walkSpeed, human.runSpeed);
+        EXPECT_LE(human.minPathIntervalTime, human.maxPathIntervalTime);
 
         const std::string head = std::string("Awake/") + kHead;
         EXPECT_TRUE(Has(o, head + "/Eye"));
@@ -280,6 +294,12 @@ TEST_F(Templates, HumansHaveAnAwakeAndASleepingModelWithTheMarkersTheGameFinds) 
         EXPECT_TRUE(At(o, std::string("Awake/") + kHandR + "/" + h.handR).GetComponent<Collider>());
         EXPECT_TRUE(At(o, std::string("Sleep/Pose/") + kHandR + "/" + h.handR).GetComponent<Collider>());
         EXPECT_EQ(std::string(h.handR).rfind("Skin", 0) == 0, h.strikesByHand) << "bare hands strike";
+        // Hit volumes: the man's and the woman's striking hands, and every sleeper's swatting hand.
+        const std::string who = h.name;
+        EXPECT_EQ(At(o, std::string("Awake/") + kHandR + "/" + h.handR).GetComponent<HumanWeapon>() != nullptr,
+                  who == "Man" || who == "Woman");
+        EXPECT_EQ(At(o, std::string("Sleep/Pose/") + kHandR + "/" + h.handR).GetComponent<HumanWeapon>() != nullptr,
+                  who != "Expert");
 
         // Every collider is a body part tagged "Human" on the humans' layer; both models have bare skin.
         for (GameObject* model : {&awake, &sleep}) {
