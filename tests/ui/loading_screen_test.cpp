@@ -1,7 +1,5 @@
 // The loading screen: the next scene replaces the current one only once ready, past the delay and
 // confirmed; a failed load keeps the current scene; the tips rotate and carry over between screens.
-#include "ui/async_load_scene.h"
-
 #include "app/engine_registration.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/load_steps.h"
@@ -10,18 +8,18 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "platform/ui/text.h"
+#include "ui/async_load_scene.h"
 #include "ui/load_scene_ui.h"
 #include "ui/tips_text.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 namespace ph {
 namespace {
@@ -42,7 +40,8 @@ protected:
         dir = std::filesystem::temp_directory_path() / ("ph_loading_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         Write("Next.json", R"({"name": "Next", "objects": [{"name": "InNext"}]})");
-        Write("Broken.json", R"({"name": "Broken", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+        Write("Broken.json",
+              R"({"name": "Broken", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
         // The current scene: a loading screen as the menu and the game scenes author it.
         const LoadResult r = SceneLoader::LoadAndSwitch(Write("Here.json", R"({"name": "Here", "objects": [
             {"name": "InHere"},
@@ -137,7 +136,8 @@ TEST_F(LoadingScreenTest, AFailedLoadKeepsTheCurrentSceneAndSaysSo) {
         EXPECT_FALSE(Shown("LoadOk"));
         EXPECT_NE(loader->error().find(file), std::string::npos) << loader->error();
         bool logged = false;
-        for (const std::string& line : Debug::RecentLines()) logged |= line.find("scene load failed") != std::string::npos;
+        for (const std::string& line : Debug::RecentLines())
+            logged |= line.find("scene load failed") != std::string::npos;
         EXPECT_TRUE(logged);
         // Confirming the notice closes the screen: back where the player was.
         loader->Confirm();
