@@ -18,6 +18,7 @@
 #include "platform/scene/time.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
+#include "player/player_controller.h"
 #include "player/player_manager.h"
 #include "ui/async_load_scene.h"
 #include "ui/main_menu_ui_manager.h"
@@ -219,6 +220,32 @@ TEST_F(MenuRoundTrip, NewGameSaveMenuAndContinueFindTheGameAsSaved) {
     EXPECT_GT(glm::distance(Read().position, saved.position), 0.5f);
     EXPECT_EQ(GameManager::instance->day, 1);
     EXPECT_EQ(AudioManagers(), 1u);
+}
+
+TEST_F(MenuRoundTrip, TheMosquitosContinueBringsBackItsLevelBloodAndSpeed) {
+    ChooseMode(2);
+    ThroughLoadingScreen("GameMode2");
+    Frames(60);
+    PlayerManager& pm = *PlayerManager::instance;
+    pm.ChangeFBX(1);
+    pm.smokingWomanCount = 2;
+    pm.smokingExpertCount = 1;
+    pm.smokingTime = 120.f;
+    GameManager::instance->player->GetComponent<PlayerController>()->forwardSpeed = 1.75f;
+    GameManager::instance->day = 3;
+    ASSERT_TRUE(SaveGame::GameSave(2));
+    BackToMenu();
+    ChooseMode(2, "Continue");
+    ThroughLoadingScreen("GameMode2");
+    const PlayerManager& got = *PlayerManager::instance;
+    EXPECT_EQ(got.level, 1);
+    EXPECT_EQ(got.smokingWomanCount, 2);
+    EXPECT_EQ(got.smokingExpertCount, 1);
+    EXPECT_FLOAT_EQ(got.smokingTime, 120.f);
+    EXPECT_FLOAT_EQ(GameManager::instance->player->GetComponent<PlayerController>()->forwardSpeed, 1.75f);
+    EXPECT_EQ(GameManager::instance->day, 3);
+    // The cockroach's save was never made: its mode still asks nothing.
+    EXPECT_FALSE(SaveGame::HasGameSave(1));
 }
 
 TEST_F(MenuRoundTrip, TheBackControlTheHostButtonsAndTheMusicSwitch) {
