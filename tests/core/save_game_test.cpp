@@ -425,8 +425,8 @@ TEST(SaveGameCrash, AKilledSaveLeavesTheOldSaveOrTheNewNeverAMix) {
     }
     std::filesystem::remove_all(dir);
     EXPECT_EQ(mixed, 0) << "of " << kills << " kills";
-    // Many kills land after saves went through: the kills really hit a store being written (how many
-    // depends on the disk's speed and the machine's load).
+    // Some kills land after new saves, so the kills really hit a store being written; how many
+    // depends on the machine's load, so only a floor is checked.
     EXPECT_GT(advanced, kills / 10);
     std::printf("save kill test: %d kills, %d mixed, %d after new saves, last generation %d\n", kills, mixed,
                 advanced, last);
