@@ -18,10 +18,12 @@
 #include "platform/scene/time.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "player/player_controller.h"
 #include "player/player_manager.h"
 #include "ui/async_load_scene.h"
 #include "ui/main_menu_ui_manager.h"
+#include "ui/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +268,17 @@ TEST_F(MenuRoundTrip, TheBackControlTheHostButtonsAndTheMusicSwitch) {
     ASSERT_EQ(host.calls().size(), 2u);
     EXPECT_EQ(host.calls()[0].method, "KeFu");
     EXPECT_EQ(host.calls()[1].method, "QuitGame");
+
+    // The language switch: the whole screen, the button itself included, in the other language.
+    const Text* start = scene.FindByPath("MenuCanvas/MainMenuUI/StartGame/Label")->GetComponent<Text>();
+    const Text* language = scene.FindByPath("MenuCanvas/MainMenuUI/Language/Label")->GetComponent<Text>();
+    EXPECT_EQ(start->displayed(), "开始游戏");
+    Tap("MenuCanvas/MainMenuUI/Language");
+    EXPECT_EQ(Texts::language(), Language::English);
+    EXPECT_EQ(start->displayed(), "Start game");
+    EXPECT_EQ(language->displayed(), "中文");
+    Tap("MenuCanvas/MainMenuUI/Language");
+    EXPECT_EQ(start->displayed(), "开始游戏");
 
     Tap("MenuCanvas/MainMenuUI/StartGame");
     ASSERT_TRUE(FramesUntil([&] { return Shown("MenuCanvas/ModeSelectUI"); }));
