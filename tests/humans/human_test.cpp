@@ -2,9 +2,11 @@
 #include "humans/human.h"
 
 #include "../player/player_fixture.h"
+#include "../world/world_fixture.h"
 #include "app/screenshot_run.h"
 #include "core/game_manager.h"
 #include "humans/bag.h"
+#include "humans/human_character.h"
 #include "humans/human_weapon.h"
 #include "humans/man.h"
 #include "navigation/l_math.h"
@@ -457,6 +459,31 @@ void HumanTest::ChaseAndStrike(bool fromBag) {
         options.frames = 0;
         const ScreenshotResult shot = RunScreenshot(scene, options);
         EXPECT_TRUE(shot.ok) << shot.error;
+    }
+}
+
+// Every human's authored strike distance is within the reach of its own kneeling slam: at exactly
+// targetDis the hand comes down on a creature on the floor.
+TEST_F(HumanTest, EveryHumansSlamReachesTheFloorAtItsStrikeDistance) {
+    Animator::SetPosingEnabled(true);
+    for (const char* name : {"Man", "Woman", "Girl", "Expert"}) {
+        SCOPED_TRACE(name);
+        GameObject* o = test::SpawnTemplate(scene, std::string("Humans/") + name, kSpot);
+        ASSERT_TRUE(o);
+        scene.Frame(kFrame);
+        Human& hu = o->GetComponent<HumanCharacter>()->human();
+        // (A hair inside: the boundary itself is tested above, at distances exact in binary.)
+        test::Place(player, o->transform().TransformPoint({0.f, 0.f, hu.targetDis * 0.999f}), 180.f);
+        ASSERT_TRUE(hu.AttackPlayer());
+        Transform* wrist = o->transform().Find(kHandR);
+        float closest = 10.f;
+        for (int f = 0; f < 64; ++f) {
+            scene.Frame(kFrame);
+            const Vec3 aim = player.position() + hu.strikeSolver->targetOffset;
+            closest = std::min(closest, glm::distance(wrist->position(), aim));
+        }
+        EXPECT_LT(closest, 0.02f);
+        scene.DestroyImmediate(o);
     }
 }
 

@@ -193,6 +193,14 @@ TEST_F(NavMeshAITest, GoingToAnEntryAtOnceLeavesTheCursor) {
     // The pause is entry 0's, and the route goes on from the cursor: to entry 1.
     EXPECT_NEAR(stops[0].left - stops[0].arrived, 0.5f, 2.5f * kFrame);
     EXPECT_EQ(stops[1].entry, 1);
+    // Arrived at 2 (the last), stepping on at once skips the pause: turning back with loopPath, to 1.
+    ASSERT_EQ(EntryAt(paths), 2);
+    ai->loopPath = true;
+    ai->ExecutionNextPath();
+    EXPECT_EQ(ai->indexPath, 1);
+    EXPECT_FALSE(ai->walkingForward());
+    EXPECT_GT(agent->remainingDistance(), 0.f);
+    EXPECT_LT(glm::distance(agent->destination(), route[1]->position()), 0.05f);
 }
 
 TEST_F(NavMeshAITest, AOneEntryRouteOnAMovingObjectReAimsAfterEachPause) {
