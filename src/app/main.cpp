@@ -15,6 +15,7 @@
 #include "app/windowed_run.h"
 #include "core/game_manager.h"
 #include "core/game_mode_state.h"
+#include "humans/household.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/content_paths.h"
 #include "platform/content/scene_loader.h"
@@ -167,5 +168,6 @@ int main(int argc, char** argv) {
     if (bot) std::fputs(bot->Report().c_str(), stdout);
     std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(), static_cast<float>(report.frames) * kHeadlessFrameDelta, report).c_str(), stdout);
     if (const GameManager* game = GameManager::instance) std::fputs(game->ClockReport().c_str(), stdout);
+    std::fputs(HumanDiaryReport().c_str(), stdout);
     return Finish(scene, 0);
 }
