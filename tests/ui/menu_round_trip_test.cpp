@@ -189,6 +189,7 @@ TEST_F(MenuRoundTrip, NewGameSaveMenuAndContinueFindTheGameAsSaved) {
     PlayerManager::instance->bodySize = 1.3f;
     gm.day = 2, gm.hour = 19, gm.minute = 12.5f;
     gm.man->GetComponent<HumanCharacter>()->SetHp(55);
+    gm.girl->GetComponent<HumanCharacter>()->human().ChangeToSleepFBX();
     Frame();
     const Game saved = Read();
     ASSERT_TRUE(SaveGame::GameSave(1));
@@ -212,6 +213,7 @@ TEST_F(MenuRoundTrip, NewGameSaveMenuAndContinueFindTheGameAsSaved) {
     EXPECT_NEAR(got.minute, saved.minute, 3 * kDt + 1e-4f);
     EXPECT_LT(glm::distance(got.woman, saved.woman), 0.3f);
     EXPECT_EQ(got.manHp, 55);
+    EXPECT_TRUE(GameManager::instance->girl->GetComponent<HumanCharacter>()->human().sleep);
 
     // A new game clears the marker only, and starts from the scene's start.
     BackToMenu();
