@@ -187,7 +187,7 @@ TEST_F(MenuRoundTrip, NewGameSaveMenuAndContinueFindTheGameAsSaved) {
     PlayerManager::instance->maxHp = 12;
     PlayerManager::instance->SetHp(8);
     PlayerManager::instance->bodySize = 1.3f;
-    gm.day = 2, gm.hour = 19, gm.minute = 12.5f;
+    gm.day = 2, gm.hour = 20, gm.minute = 12.5f;  // the girl's bedtime
     gm.man->GetComponent<HumanCharacter>()->SetHp(55);
     gm.girl->GetComponent<HumanCharacter>()->human().ChangeToSleepFBX();
     Frame();
@@ -209,7 +209,7 @@ TEST_F(MenuRoundTrip, NewGameSaveMenuAndContinueFindTheGameAsSaved) {
     EXPECT_EQ(got.hp, 8);
     EXPECT_FLOAT_EQ(got.bodySize, 1.3f);
     EXPECT_EQ(got.day, 2);
-    EXPECT_EQ(got.hour, 19);
+    EXPECT_EQ(got.hour, 20);
     EXPECT_NEAR(got.minute, saved.minute, 3 * kDt + 1e-4f);
     EXPECT_LT(glm::distance(got.woman, saved.woman), 0.3f);
     EXPECT_EQ(got.manHp, 55);
