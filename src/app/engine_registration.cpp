@@ -1,15 +1,8 @@
 #include "app/engine_registration.h"
 
-#include "app/drag_orbit.h"
-#include "app/free_fly_camera.h"
-#include "app/wander_demo.h"
 #include "audio/game_audio_components.h"
 #include "core/core_components.h"
 #include "navigation/navigation_components.h"
-#include "player/player_components.h"
-#include "ui/game_ui_components.h"
-#include "world/world_components.h"
-
 #include "platform/anim/anim_components.h"
 #include "platform/anim/animator_controller_library.h"
 #include "platform/audio/audio_components.h"
@@ -21,6 +14,13 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui_components.h"
+#include "player/player_components.h"
+#include "ui/game_ui_components.h"
+#include "world/world_components.h"
+
+#include "app/drag_orbit.h"
+#include "app/free_fly_camera.h"
+#include "app/wander_demo.h"
 
 namespace ph {
 
@@ -49,12 +49,12 @@ void InstallLoadSteps() {
     LoadSteps::Add("navmesh", [](Scene& staging, const std::function<void(float)>& progress) {
         // Scenes without walkable geometry (the menu) simply have no navmesh.
         NavMeshBuildInput input = CollectNavInput(staging);
-        if (input.indices.empty()) return LoadResult{};
-        NavBakeResult baked = NavMesh::Bake(input, NavAgentConfig{});
+        if (input.indices.empty()) return Status{};
+        Result<NavBake> baked = NavMesh::Bake(input, NavAgentConfig{});
         progress(1.f);
-        if (!baked.success) return LoadResult::Fail("navmesh bake failed: " + baked.message);
-        staging.EnsureSystem<NavMeshSystem>().SetNavMesh(std::move(baked.navMesh));
-        return LoadResult{};
+        if (!baked.ok()) return Status::Error("navmesh bake failed: " + baked.message());
+        staging.EnsureSystem<NavMeshSystem>().SetNavMesh(std::move(baked->navMesh));
+        return Status{};
     });
 }
 

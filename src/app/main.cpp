@@ -1,16 +1,5 @@
 // pesthouse: the game's executable.
 
-#include <cstdio>
-#include <optional>
-#include <string>
-
-#include "app/command_line.h"
-#include "app/engine_registration.h"
-#include "app/free_fly_camera.h"
-#include "app/headless_run.h"
-#include "app/screenshot_run.h"
-#include "app/view_select.h"
-#include "app/windowed_run.h"
 #include "core/game_manager.h"
 #include "core/game_mode_state.h"
 #include "platform/audio/audio_mixer.h"
@@ -22,6 +11,18 @@
 #include "platform/scene/time.h"
 #include "platform/ui/ui_renderer.h"
 #include "player/player_bot.h"
+
+#include "app/command_line.h"
+#include "app/engine_registration.h"
+#include "app/free_fly_camera.h"
+#include "app/headless_run.h"
+#include "app/screenshot_run.h"
+#include "app/view_select.h"
+#include "app/windowed_run.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -73,16 +74,16 @@ int main(int argc, char** argv) {
     InstallLoadSteps();
 
     const std::string dataDir = cl.dataDir.empty() ? Preferences::DefaultDataDir() : cl.dataDir;
-    if (const auto opened = Preferences::Global().Open(dataDir); !opened.ok)
-        std::fprintf(stderr, "pesthouse: preferences kept in memory only: %s\n", opened.message.c_str());
+    if (const auto opened = Preferences::Global().Open(dataDir); !opened.ok())
+        std::fprintf(stderr, "pesthouse: preferences kept in memory only: %s\n", opened.message().c_str());
 
     // Starting a game scene directly plays its mode, as choosing it in the menu would.
     if (cl.scene == "GameMode1") GameModeState::gameMode = 1;
     if (cl.scene == "GameMode2") GameModeState::gameMode = 2;
     Scene scene;
-    const LoadResult loaded = SceneLoader::LoadAndSwitch(cl.scene, scene);
-    if (!loaded.ok) {
-        std::fprintf(stderr, "pesthouse: cannot load scene: %s\n", loaded.error.c_str());
+    const Status loaded = SceneLoader::LoadAndSwitch(cl.scene, scene);
+    if (!loaded.ok()) {
+        std::fprintf(stderr, "pesthouse: cannot load scene: %s\n", loaded.message().c_str());
         return Finish(scene, 1);
     }
     if (!cl.view.empty() && !SelectView(scene, cl.view)) {
@@ -131,7 +132,10 @@ int main(int argc, char** argv) {
     }
     const RunReport report = RunHeadless(scene, seconds, hooks);
     if (bot) std::fputs(bot->Report().c_str(), stdout);
-    std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(), static_cast<float>(report.frames) * kHeadlessFrameDelta, report).c_str(), stdout);
+    std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(),
+                            static_cast<float>(report.frames) * kHeadlessFrameDelta, report)
+                   .c_str(),
+               stdout);
     if (const GameManager* game = GameManager::instance) std::fputs(game->ClockReport().c_str(), stdout);
     return Finish(scene, 0);
 }

@@ -76,7 +76,7 @@ GameManager::Route GameManager::RemoveParent(const Route& transforms) {
     return Route(transforms.begin() + 1, transforms.end());
 }
 
-LoadResult GameManager::Validate(Scene& staging) {
+Status GameManager::Validate(Scene& staging) {
     bool gameScene = false;
     for (GameObject* root : staging.roots())
         if (root->GetComponentInChildren<GameManager>(true)) gameScene = true;
@@ -89,7 +89,7 @@ LoadResult GameManager::Validate(Scene& staging) {
     if (missing.empty()) return {};
     const std::string scene =
         staging.name().empty() ? "the game scene" : "game scene \"" + staging.name() + "\"";
-    return LoadResult::Fail(scene + " has no active route container " + missing);
+    return Status::Error(scene + " has no active route container " + missing);
 }
 
 GameManager::Route GameManager::RouteFrom(const char* container) const {
@@ -134,8 +134,8 @@ void GameManager::CountGamePlayed() {
     const std::string key = "GamePlayCount" + std::to_string(GameModeState::gameMode);
     prefs.SetInt(key, prefs.GetInt(key, 0) + 1);
     gamePlayerCount = prefs.GetInt(key, 0);
-    if (const PrefsResult saved = prefs.Save(); !saved.ok)
-        Debug::LogWarning("GameManager: the games-started count was not saved: " + saved.message);
+    if (const Status saved = prefs.Save(); !saved.ok())
+        Debug::LogWarning("GameManager: the games-started count was not saved: " + saved.message());
 }
 
 void GameManager::StartTutorial() {

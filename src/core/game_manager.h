@@ -85,7 +85,7 @@ public:
     void SetCurrentTimeSkyBox();
 
     // A scene load step: a scene holding a GameManager must hold every route container, active.
-    static LoadResult Validate(Scene& staging);
+    static Status Validate(Scene& staging);
 
     // Hours passed in this scene, oldest first.
     const std::vector<HourChange>& hourChanges() const { return hourChanges_; }

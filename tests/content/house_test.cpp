@@ -66,7 +66,8 @@ class ReleaseScenes : public testing::Environment {
 public:
     void TearDown() override { Scenes().clear(); }
 };
-[[maybe_unused]] testing::Environment* const kReleaseScenes = testing::AddGlobalTestEnvironment(new ReleaseScenes);
+[[maybe_unused]] testing::Environment* const kReleaseScenes =
+    testing::AddGlobalTestEnvironment(new ReleaseScenes);
 
 // Both scenes are loaded (and their navmeshes baked) once for the whole run.
 Scene& LoadedScene(const std::string& name) {
@@ -75,8 +76,8 @@ Scene& LoadedScene(const std::string& name) {
         Register();
         Time::Reset();
         slot = std::make_unique<Scene>();
-        const LoadResult r = SceneLoader::LoadAndSwitch(name, *slot);
-        EXPECT_TRUE(r.ok) << r.error;
+        const Status r = SceneLoader::LoadAndSwitch(name, *slot);
+        EXPECT_TRUE(r.ok()) << r.message();
         slot->Frame(kDt);  // starts run
     }
     return *slot;

@@ -112,8 +112,8 @@ protected:
         if (gamesBefore > 0)
             Preferences::Global().SetInt("GamePlayCount" + std::to_string(mode), gamesBefore);
         Scene staging;
-        const LoadResult loaded = SceneLoader().LoadText(text, "fixture.json", staging);
-        EXPECT_TRUE(loaded.ok) << loaded.error;
+        const Status loaded = SceneLoader().LoadText(text, "fixture.json", staging);
+        EXPECT_TRUE(loaded.ok()) << loaded.message();
         GameManager* gm = staging.FindIncludingInactive("GameManager")->GetComponent<GameManager>();
         if (edit) edit(staging, *gm);
         scene.Adopt(staging);
@@ -151,22 +151,22 @@ TEST_F(GameManagerTest, AGameSceneMissingARouteContainerFailsToLoadNamingIt) {
     broken.replace(broken.find("{ \"name\": \"ExpertPath2\""), 23,
                    "{ \"name\": \"ExpertPath2\", \"active\": false");
     Scene staging;
-    ASSERT_TRUE(SceneLoader().LoadText(broken, "broken.json", staging).ok);
+    ASSERT_TRUE(SceneLoader().LoadText(broken, "broken.json", staging).ok());
     LoadSteps::Clear();
     InstallCoreLoadSteps();
-    const LoadResult result = LoadSteps::RunAll(staging, [](float) {});
+    const Status result = LoadSteps::RunAll(staging, [](float) {});
     LoadSteps::Clear();
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("\"ExpertPath2\""), std::string::npos) << result.error;
-    EXPECT_NE(result.error.find("\"MouseChildroomPath\""), std::string::npos) << result.error;
-    EXPECT_NE(result.error.find("Fixture"), std::string::npos) << result.error;
-    EXPECT_EQ(result.error.find("ManPath"), std::string::npos) << result.error;
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.message().find("\"ExpertPath2\""), std::string::npos) << result.message();
+    EXPECT_NE(result.message().find("\"MouseChildroomPath\""), std::string::npos) << result.message();
+    EXPECT_NE(result.message().find("Fixture"), std::string::npos) << result.message();
+    EXPECT_EQ(result.message().find("ManPath"), std::string::npos) << result.message();
 
     Scene whole, menu;
-    ASSERT_TRUE(SceneLoader().LoadText(kFixture, "fixture.json", whole).ok);
-    EXPECT_TRUE(GameManager::Validate(whole).ok);
+    ASSERT_TRUE(SceneLoader().LoadText(kFixture, "fixture.json", whole).ok());
+    EXPECT_TRUE(GameManager::Validate(whole).ok());
     menu.CreateObject("Camera");  // not a game scene: nothing to check
-    EXPECT_TRUE(GameManager::Validate(menu).ok);
+    EXPECT_TRUE(GameManager::Validate(menu).ok());
 }
 
 struct ClockCase {
@@ -263,10 +263,12 @@ TEST_F(GameManagerTest, FourHundredSecondsFromTheStartReachTwelveFortyOnDayOne) 
 }
 
 TEST_F(GameManagerTest, SpawnPointsRefillTheirTimeAfterTheirObjectIsDestroyed) {
-    std::string error;
-    TemplateRef apple = TemplateLibrary::FromText("Foods/Apple", R"({ "name": "NewApple" })", &error);
-    TemplateRef mouse = TemplateLibrary::FromText("Creatures/Mouse", R"({ "name": "NewMouse" })", &error);
-    ASSERT_TRUE(apple && mouse) << error;
+    const Result<TemplateRef> appleMade =
+        TemplateLibrary::FromText("Foods/Apple", R"({ "name": "NewApple" })");
+    const Result<TemplateRef> mouseMade =
+        TemplateLibrary::FromText("Creatures/Mouse", R"({ "name": "NewMouse" })");
+    ASSERT_TRUE(appleMade.ok() && mouseMade.ok()) << appleMade.message() << mouseMade.message();
+    TemplateRef apple = *appleMade, mouse = *mouseMade;
     GameManager* gm = Load(1, 1, [&](Scene&, GameManager& g) {
         g.foodRebirths[0].foodsPos[0].foodsPre = apple;
         g.mouseRebirths[0].foodsPos[0].foodsPre = mouse;
@@ -354,7 +356,8 @@ TEST_F(GameManagerTest, AFirstGameHoldsThePlayerUntilTheHudHasTakenTheLastOpenin
     for (int gamesBefore : {0, 1}) {
         SCOPED_TRACE(gamesBefore);
         PlayerController* controller = nullptr;
-        Load(1, gamesBefore, [&](Scene&, GameManager& gm) { controller = gm.player->AddComponent<PlayerController>(); });
+        Load(1, gamesBefore,
+             [&](Scene&, GameManager& gm) { controller = gm.player->AddComponent<PlayerController>(); });
         scene.Frame(kTick);
         if (gamesBefore > 0) {
             EXPECT_TRUE(controller->enabled()) << "later games leave the player alone";

@@ -1,5 +1,7 @@
 #include "platform/nav/nav_mesh.h"
 
+#include "platform/scene/random.h"
+
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -11,8 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-
-#include "platform/scene/random.h"
 
 namespace ph {
 
@@ -120,11 +120,7 @@ void MarkBoxes(const std::vector<PreparedBox>& boxes, rcCompactHeightfield& chf)
     }
 }
 
-NavBakeResult Fail(std::string message) {
-    NavBakeResult r;
-    r.message = std::move(message);
-    return r;
-}
+Status Fail(std::string message) { return Status::Error(std::move(message)); }
 
 }  // namespace
 
@@ -178,7 +174,7 @@ struct NavMesh::Impl {
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
-NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConfig& config) {
+Result<NavBake> NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConfig& config) {
     const auto started = std::chrono::steady_clock::now();
 
     if (!(config.cellSize > 0.f) || !(config.cellHeight > 0.f) || !(config.height > 0.f) ||
@@ -190,7 +186,8 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConfig
     for (const Vec3& v : input.vertices)
         if (!IsFinite(v)) return Fail("navmesh bake: non-finite vertex");
     for (int i : input.indices)
-        if (i < 0 || i >= vertexCount) return Fail("navmesh bake: index " + std::to_string(i) + " out of range");
+        if (i < 0 || i >= vertexCount)
+            return Fail("navmesh bake: index " + std::to_string(i) + " out of range");
 
     std::vector<PreparedBox> boxes;
     for (const NavAreaBox& box : input.areas) {
@@ -267,7 +264,8 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConfig
     };
 
     std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return failWith("heightfield");
     std::vector<unsigned char> triAreas(static_cast<size_t>(triCount), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), vertexCount, tris.data(), triCount,
@@ -292,7 +290,8 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConfig
     if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
         return failWith("contours");
     std::unique_ptr<rcPolyMesh, PolyMeshFree> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return failWith("polygon mesh");
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh))
+        return failWith("polygon mesh");
     std::unique_ptr<rcPolyMeshDetail, DetailFree> dmesh(rcAllocPolyMeshDetail());
     if (!dmesh ||
         !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
@@ -361,13 +360,15 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConfig
     nav->stats_.milliseconds =
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
 
-    NavBakeResult result;
-    result.success = true;
+    NavBake result;
     result.stats = nav->stats_;
-    result.message = "navmesh baked: " + std::to_string(nav->stats_.polygons) + " polygons from " +
-                     std::to_string(triCount) + " triangles";
     result.navMesh = std::move(nav);
     return result;
+}
+
+std::string NavBake::Summary() const {
+    return "navmesh baked: " + std::to_string(stats.polygons) + " polygons from " +
+           std::to_string(stats.triangles) + " triangles";
 }
 
 bool NavMesh::LocateMasked(const Vec3& point, const Vec3& extents, int mask, NavLocation* out) const {
@@ -407,9 +408,9 @@ bool NavMesh::FindPath(const Vec3& start, const Vec3& end, NavPath* out) const {
     }
 
     int cornerCount = 0;
-    const dtStatus straight = impl_->query->findStraightPath(&from.point.x, &to.point.x, polys, count,
-                                                             impl_->straight.data(), nullptr, nullptr,
-                                                             &cornerCount, kMaxCorners, 0);
+    const dtStatus straight =
+        impl_->query->findStraightPath(&from.point.x, &to.point.x, polys, count, impl_->straight.data(),
+                                       nullptr, nullptr, &cornerCount, kMaxCorners, 0);
     if (dtStatusFailed(straight) || cornerCount == 0) return false;
     if (dtStatusDetail(straight, DT_BUFFER_TOO_SMALL)) {
         out->status = NavPathStatus::Partial;
@@ -421,7 +422,8 @@ bool NavMesh::FindPath(const Vec3& start, const Vec3& end, NavPath* out) const {
     return true;
 }
 
-bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, const std::string& areaName, Vec3* out) const {
+bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, const std::string& areaName,
+                             Vec3* out) const {
     return SamplePosition(point, maxDistance, NavAreaMask(areaName), out);
 }
 
@@ -459,7 +461,8 @@ bool NavMesh::Raycast(const Vec3& start, const Vec3& end, NavRaycastHit* hit) co
     int visited = 0;
     const Vec3 target(end.x, from.point.y, end.z);
     if (dtStatusFailed(impl_->query->raycast(static_cast<dtPolyRef>(from.polygon), &from.point.x, &target.x,
-                                             &filter, &t, normal, impl_->polys.data(), &visited, kMaxPathPolys)))
+                                             &filter, &t, normal, impl_->polys.data(), &visited,
+                                             kMaxPathPolys)))
         return false;
     const bool blocked = t <= 1.f;  // FLT_MAX when the ray reached its end
     Vec3 p = blocked ? from.point + (target - from.point) * t : target;
@@ -479,7 +482,8 @@ bool NavMesh::RandomPoint(const std::string& areaName, Vec3* out) const {
     const dtQueryFilter filter = MakeFilter(mask);
     dtPolyRef ref = 0;
     float p[3];
-    if (dtStatusFailed(impl_->query->findRandomPoint(&filter, DetourRandom, &ref, p)) || ref == 0) return false;
+    if (dtStatusFailed(impl_->query->findRandomPoint(&filter, DetourRandom, &ref, p)) || ref == 0)
+        return false;
     *out = ToVec(p);
     return true;
 }

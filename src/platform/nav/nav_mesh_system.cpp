@@ -27,10 +27,11 @@ NavMeshBuildInput CollectNavInput(Scene& scene) {
     return input;
 }
 
-NavBakeResult BakeFromScene(Scene& scene, const NavAgentConfig& config) {
-    NavBakeResult result = NavMesh::Bake(CollectNavInput(scene), config);
-    if (result.success) scene.EnsureSystem<NavMeshSystem>().SetNavMesh(result.navMesh);
-    Debug::Write(result.success ? LogLevel::Info : LogLevel::Error, result.message);
+Result<NavBake> BakeFromScene(Scene& scene, const NavAgentConfig& config) {
+    Result<NavBake> result = NavMesh::Bake(CollectNavInput(scene), config);
+    if (result.ok()) scene.EnsureSystem<NavMeshSystem>().SetNavMesh(result->navMesh);
+    Debug::Write(result.ok() ? LogLevel::Info : LogLevel::Error,
+                 result.ok() ? result->Summary() : result.message());
     return result;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The scene's baked navmesh, and the bake of a scene's own walkable geometry.
 
-#include <memory>
-
 #include "platform/nav/nav_mesh.h"
 #include "platform/scene/scene.h"
+
+#include <memory>
 
 namespace ph {
 
@@ -35,6 +35,6 @@ NavMeshBuildInput CollectNavInput(Scene& scene);
 
 // Collects, bakes and, on success, installs the mesh as the scene's. The previous mesh stays on
 // failure.
-NavBakeResult BakeFromScene(Scene& scene, const NavAgentConfig& config = {});
+Result<NavBake> BakeFromScene(Scene& scene, const NavAgentConfig& config = {});
 
 }  // namespace ph

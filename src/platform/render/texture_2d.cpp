@@ -18,6 +18,7 @@ std::atomic<uint64_t> g_nextId{1};
 struct Cache {
     std::mutex mutex;
     std::unordered_map<std::string, TexturePtr> byName;
+    std::unordered_map<std::string, std::string> failed;  // name -> why, logged once
 };
 Cache& TheCache() {
     static Cache cache;
@@ -68,10 +69,14 @@ TexturePtr Texture2D::Load(const std::string& name) {
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     if (auto it = cache.byName.find(name); it != cache.byName.end()) return it->second;
+    if (cache.failed.count(name)) return nullptr;
     std::string error;
-    TexturePtr tex = LoadFile(ContentPaths::Root() + "/textures/" + name + ".png", &error);
+    const std::string path = ContentPaths::Root() + "/textures/" + name + ".png";
+    TexturePtr tex = name.find("..") == std::string::npos ? LoadFile(path, &error) : nullptr;
     if (!tex) {
+        if (error.empty()) error = "not a texture name";
         Debug::LogWarning("texture " + name + " not loaded: " + error);
+        cache.failed[name] = path + ": " + error;
         return nullptr;
     }
     tex->name_ = name;
@@ -79,10 +84,20 @@ TexturePtr Texture2D::Load(const std::string& name) {
     return tex;
 }
 
+Status Texture2D::Check(const std::string& name) {
+    if (Load(name)) return Status::Ok();
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    auto it = cache.failed.find(name);
+    return Status::Error("texture \"" + name +
+                         "\": " + (it != cache.failed.end() ? it->second : "not loaded"));
+}
+
 void Texture2D::ClearCache() {
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     cache.byName.clear();
+    cache.failed.clear();
 }
 
 TexturePtr Texture2D::Clone() const {
