@@ -21,9 +21,12 @@ void AsyncSceneLoad::Work() {
     progress_ = 0.05f;
     Status r = SceneLoader(registry_).LoadFile(path_, *staging_);
     progress_ = 0.5f;
-    if (r.ok())
+    if (r.ok()) {
         r = LoadSteps::RunAll(*staging_,
                               [this](float p) { progress_ = 0.5f + 0.4f * std::clamp(p, 0.f, 1.f); });
+        // A step's error (the navmesh bake) says what failed; this says in which scene.
+        if (!r.ok()) r = Status::Error(path_ + ": " + r.message());
+    }
     {
         std::lock_guard lock(mutex_);
         result_ = r;

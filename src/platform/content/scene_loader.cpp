@@ -582,9 +582,12 @@ Status SceneLoader::LoadText(const std::string& text, const std::string& fileLab
 
 Status SceneLoader::LoadAndSwitch(const std::string& nameOrPath, Scene& live, const TypeRegistry& registry) {
     Scene staging;
-    Status result = SceneLoader(registry).LoadFile(ContentPaths::ScenePath(nameOrPath), staging);
-    if (result.ok()) result = LoadSteps::RunAll(staging, [](float) {});
+    const std::string path = ContentPaths::ScenePath(nameOrPath);
+    Status result = SceneLoader(registry).LoadFile(path, staging);
     if (!result.ok()) return result;
+    // A step's error (the navmesh bake) says what failed; this says in which scene.
+    if (result = LoadSteps::RunAll(staging, [](float) {}); !result.ok())
+        return Status::Error(path + ": " + result.message());
     live.Clear(true);
     live.SetName(staging.name());
     live.Adopt(staging);

@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace ph {
@@ -25,6 +26,14 @@ constexpr int kMaxVisited = 32;
 constexpr int kQueryNodes = 8192;
 // Recast's own grid limit for one tile is far above this; past it the bake would just eat memory.
 constexpr long long kMaxGridCells = 8192LL * 8192LL;
+// Voxel heights are small integers in Recast's spans; a house is a few hundred cells tall.
+constexpr long long kMaxGridHeight = 8000;
+
+std::string FormatVec(const float* v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", v[0], v[1], v[2]);
+    return buf;
+}
 
 struct AreaName {
     const char* name;
@@ -251,10 +260,15 @@ Result<NavBake> NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConf
     // grid half a cell below a multiple of the cell height puts every surface at such a multiple
     // (floors at 0) mid-voxel, so lowering the result by half a cell lands it exactly.
     cfg.bmin[1] = std::floor(cfg.bmin[1] / cfg.ch) * cfg.ch - 0.5f * cfg.ch;
+    // Sized in double before Recast's int grid: far-flung geometry would overflow it into a small
+    // or negative count that passes the check and asks Recast for a huge allocation.
+    const double cellsX = std::ceil((double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
+    const double cellsZ = std::ceil((double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+    const double cellsY = std::ceil((double(cfg.bmax[1]) - cfg.bmin[1]) / cfg.ch);
+    if (!(cellsX * cellsZ <= double(kMaxGridCells)) || !(cellsY <= double(kMaxGridHeight)))
+        return Fail("navmesh bake: geometry too large for the cell size (bounds " + FormatVec(cfg.bmin) +
+                    " to " + FormatVec(cfg.bmax) + ")");
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (static_cast<long long>(cfg.width) * cfg.height > kMaxGridCells)
-        return Fail("navmesh bake: geometry too large for the cell size (" + std::to_string(cfg.width) + "x" +
-                    std::to_string(cfg.height) + " cells)");
 
     BakeContext ctx;
     auto failWith = [&](const char* step) {

@@ -127,12 +127,17 @@ TEST(NavMeshBakeTest, BadInputFailsWithAMessage) {
     badIndex.indices[5] = 100000;
     NavMeshBuildInput wallOnly;
     wallOnly.AddBox({0.f, 1.3f, 0.f}, {0.2f, 2.6f, 4.f});  // too narrow to stand on
+    // Far enough out that the cell count overflows an int (once to a negative number).
+    NavMeshBuildInput farAway = test::TwoRoomsInput(), farther = test::TwoRoomsInput(),
+                      tall = test::TwoRoomsInput();
+    farAway.AddBox({1e12f, 0.f, 0.f}, {1.f, 0.1f, 1.f});
+    farther.AddBox({1e29f, 0.f, 1e29f}, {1.f, 0.1f, 1.f});
+    tall.AddBox({1.f, 1e9f, 1.f}, {1.f, 0.1f, 1.f});
     const Case cases[] = {
-        {"unknown area", unknownArea, "Garden"},
-        {"non-finite vertex", nan, "non-finite"},
-        {"index out of range", badIndex, "100000"},
-        {"empty", NavMeshBuildInput{}, "no geometry"},
-        {"nothing walkable", wallOnly, "nothing walkable"},
+        {"collider at x = 1e12", farAway, "too large"}, {"collider at 1e29", farther, "too large"},
+        {"collider 1e9 m up", tall, "too large"},       {"unknown area", unknownArea, "Garden"},
+        {"non-finite vertex", nan, "non-finite"},       {"index out of range", badIndex, "100000"},
+        {"empty", NavMeshBuildInput{}, "no geometry"},  {"nothing walkable", wallOnly, "nothing walkable"},
     };
     for (const Case& c : cases) {
         const Result<NavBake> r = NavMesh::Bake(c.input);
