@@ -7,6 +7,9 @@
 
 namespace ph {
 
+// Longest headless run: 100 game days (a game day is 24 game hours of 60 s).
+constexpr float kMaxSeconds = 100.f * 24.f * 60.f;
+
 struct CommandLine {
     bool headless = false;
     std::string scene = "Sandbox";
@@ -14,15 +17,15 @@ struct CommandLine {
     bool secondsGiven = false;  // --seconds was on the command line
     bool bot = false;           // --bot: a scripted player drives the creature (headless)
     uint64_t seed = 1;
-    std::string dataDir;        // empty: the user's data directory
-    std::string contentDir;     // empty: the built-in content root
-    std::string screenshot;     // --screenshot FILE: render off-screen and write a PNG
-    int frames = 60;            // frames before the screenshot
-    std::string view;           // --view NAME: look through the scene's camera "View_NAME" (or NAME)
-    bool freeFly = false;       // --free-fly: an inspection camera instead of the game's
+    std::string dataDir;     // empty: the user's data directory
+    std::string contentDir;  // empty: the built-in content root
+    std::string screenshot;  // --screenshot FILE: render off-screen and write a PNG
+    int frames = 60;         // frames before the screenshot
+    std::string view;        // --view NAME: look through the scene's camera "View_NAME" (or NAME)
+    bool freeFly = false;    // --free-fly: an inspection camera instead of the game's
     bool verbose = false;
     bool help = false;
-    std::string error;          // set when the arguments could not be read
+    std::string error;  // set when the arguments could not be read
 };
 
 CommandLine ParseCommandLine(int argc, char** argv);

@@ -74,8 +74,10 @@ int main(int argc, char** argv) {
     InstallLoadSteps();
 
     const std::string dataDir = cl.dataDir.empty() ? Preferences::DefaultDataDir() : cl.dataDir;
-    if (const auto opened = Preferences::Global().Open(dataDir); !opened.ok())
-        std::fprintf(stderr, "pesthouse: preferences kept in memory only: %s\n", opened.message().c_str());
+    // The player hears once what became of the saved progress; the HUD repeats it as a tip.
+    Preferences::Global().Open(dataDir).ok();
+    if (Preferences::Global().notice() != PrefsNotice::None)
+        std::fprintf(stderr, "pesthouse: %s\n", Preferences::Global().noticeText().c_str());
 
     // Starting a game scene directly plays its mode, as choosing it in the menu would.
     if (cl.scene == "GameMode1") GameModeState::gameMode = 1;

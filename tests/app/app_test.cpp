@@ -1,12 +1,11 @@
+#include "app/command_line.h"
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-
-#include "app/command_line.h"
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace ph {
 namespace {
@@ -39,13 +38,42 @@ TEST(AppTest, HeadlessRunOfTheSandboxPrintsItsReport) {
 
 TEST(AppTest, ABrokenSceneExitsNonZeroNamingTheFileAndJsonPath) {
     const auto path = std::filesystem::temp_directory_path() / "ph_broken_scene.json";
-    std::ofstream(path) << R"({"objects": [ {"name": "A", "components": [ {"type": "BoxCollider", "size": "big"} ]} ]})";
+    std::ofstream(path)
+        << R"({"objects": [ {"name": "A", "components": [ {"type": "BoxCollider", "size": "big"} ]} ]})";
     const RunResult r = RunGame("--headless --scene " + path.string());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find(path.string()), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("$.objects[0].components[0].size"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("expected [x, y, z]"), std::string::npos) << r.output;
     std::filesystem::remove(path);
+}
+
+TEST(AppTest, BadCommandLinesAndScenePathsFailClearlyWithoutHanging) {
+    const auto dir = std::filesystem::temp_directory_path() / "ph_scene_dir.json";
+    std::filesystem::create_directories(dir);
+    const auto fifo = std::filesystem::temp_directory_path() / "ph_scene_fifo.json";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string args;
+        int exitCode;
+        const char* mentions;
+    } cases[] = {
+        {"--headless --seconds nan", 2, "--seconds needs a number"},
+        {"--headless --seconds inf", 2, "--seconds needs a number"},
+        {"--headless --seconds 1e30", 2, "--seconds needs a number"},
+        {"--headless --scene /dev/zero", 1, "not a regular file"},
+        {"--headless --scene " + dir.string(), 1, "is a directory"},
+        {"--headless --scene " + fifo.string(), 1, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = RunGame(c.args + " --data-dir " +
+                                    std::filesystem::temp_directory_path().string() + "/ph_app_data");
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
+    }
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove(fifo);
 }
 
 // A first game of each mode, as a new player would start it: the tutorial holds the creature until
@@ -79,6 +107,20 @@ TEST(CommandLineTest, ReadsOptionsAndRejectsBadOnes) {
         {{"--seed", "x"}, false},
         {{"--fly"}, false},
         {{"--bot", "--scene", "GameMode2"}, true},
+        {{"--seconds", "nan"}, false},
+        {{"--seconds", "inf"}, false},
+        {{"--seconds", "-inf"}, false},
+        {{"--seconds", "1e30"}, false},
+        {{"--seconds", "1e400"}, false},
+        {{"--seconds", "0x10"}, false},
+        {{"--seconds", "144001"}, false},
+        {{"--seconds", "144000"}, true},
+        {{"--seconds", "0"}, true},
+        {{"--seconds", ""}, false},
+        {{"--scene", ""}, false},
+        {{"--frames", "100001"}, false},
+        {{"--frames", "-1"}, false},
+        {{"--seed", "18446744073709551616"}, false},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv{const_cast<char*>("pesthouse")};
@@ -87,7 +129,7 @@ TEST(CommandLineTest, ReadsOptionsAndRejectsBadOnes) {
         EXPECT_EQ(cl.error.empty(), c.ok) << cl.error;
     }
     std::vector<char*> argv{const_cast<char*>("pesthouse"), const_cast<char*>("--headless"),
-                            const_cast<char*>("--scene"), const_cast<char*>("GameMode1"),
+                            const_cast<char*>("--scene"),   const_cast<char*>("GameMode1"),
                             const_cast<char*>("--seconds"), const_cast<char*>("600")};
     const CommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
     EXPECT_TRUE(cl.headless);

@@ -1,32 +1,41 @@
 #include "platform/content/content_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ph::content {
 
 Result<std::string> ReadFile(const std::string& path, size_t maxBytes) {
-    // Opened first and checked through the handle, so what is checked is what is read.
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return Status::Error(path + ": cannot read (" + std::strerror(errno) + ")");
+    // Opened without blocking (a FIFO would wait for a writer) and checked through the handle, so
+    // what is checked is what is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Status::Error(path + ": cannot read (" + std::strerror(errno) + ")");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
-    if (fstat(fileno(file.get()), &st) != 0)
-        return Status::Error(path + ": cannot read (" + std::strerror(errno) + ")");
+    if (fstat(fd, &st) != 0) return Status::Error(path + ": cannot read (" + std::strerror(errno) + ")");
     if (S_ISDIR(st.st_mode)) return Status::Error(path + ": is a directory, not a content file");
     if (!S_ISREG(st.st_mode)) return Status::Error(path + ": is not a regular file");
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
         return Status::Error(path + ": " + std::to_string(st.st_size) + " bytes, more than the limit of " +
                              std::to_string(maxBytes));
-    std::string text;
-    text.resize(static_cast<size_t>(st.st_size));
-    const size_t got = std::fread(text.data(), 1, text.size(), file.get());
-    // A file that grew while we read is cut at its checked size; one that shrank is what it is.
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    // A file that grows while we read is cut at its checked size; one that shrinks is what it is.
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Status::Error(path + ": read error (" + std::strerror(errno) + ")");
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
     text.resize(got);
-    if (std::ferror(file.get())) return Status::Error(path + ": read error");
     return text;
 }
 
