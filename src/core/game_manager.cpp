@@ -220,10 +220,12 @@ void GameManager::PlayMusic(const std::string& name) {
 
 void GameManager::AdvanceClock() {
     minute += Time::deltaTime();
-    const bool hourChanged = minute >= 60.f;
+    // Frame deltas are floats (1/60 s is not exact): the hour turns on the frame that reaches it
+    // within a hair, not one frame later.
+    const bool hourChanged = minute >= 60.0 - 1e-4;
     if (hourChanged) {
         ++hour;
-        minute = 0.f;  // a long frame still moves the clock by one hour only
+        minute = 0.0;  // a long frame still moves the clock by one hour only
         ChangeHour();
     }
 
@@ -247,7 +249,7 @@ void GameManager::AdvanceClock() {
     }
 
     if (hourChanged) {
-        hourChanges_.push_back({day, hour, Time::time()});
+        hourChanges_.push_back({day, hour, Time::preciseTime()});
         char line[64];
         std::snprintf(line, sizeof line, "clock: day %d, %02d:00", day, hour);
         Debug::Log(line);

@@ -42,7 +42,7 @@ public:
     struct HourChange {
         int day = 0;
         int hour = 0;
-        float time = 0.f;
+        double time = 0.0;
     };
 
     // Every game scene holds these, by name; a scene without one of them fails to load.
@@ -67,7 +67,7 @@ public:
     // The clock: day from 1, hour 0..23, minute 0..60 (one per second of scaled play).
     int day = 1;
     int hour = 6;
-    float minute = 0.f;
+    double minute = 0.0;  // double: summed over a whole game, a float falls behind the frames
 
     // Built at creation from the containers (each container's active descendants in hierarchy order).
     Route manPath, womanPath, girlPath;

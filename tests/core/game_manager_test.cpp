@@ -259,7 +259,32 @@ TEST_F(GameManagerTest, FourHundredSecondsFromTheStartReachTwelveFortyOnDayOne) 
     const std::string report = gm->ClockReport();
     EXPECT_NE(report.find("clock: day 1, 12:40"), std::string::npos) << report;
     EXPECT_NE(report.find("day 1 07:00 at 60.0 s"), std::string::npos) << report;
-    EXPECT_NE(report.find("day 1 12:00 at 360.1 s"), std::string::npos) << report;
+    EXPECT_NE(report.find("day 1 12:00 at 360.0 s"), std::string::npos) << report;
+}
+
+// Summed in floats, a day of frames made each hour a frame late and the game time fall behind; the
+// clock has to turn on the frame that completes each hour, all day long.
+TEST_F(GameManagerTest, AGameDayOfFramesTurnsEveryHourOnItsOwnFrame) {
+    GameManager* gm = Load(1, 1);
+    constexpr int kFramesPerHour = 3600;
+    std::vector<uint64_t> turnedAt;
+    size_t seen = 0;
+    for (int f = 1; f <= 24 * kFramesPerHour; ++f) {
+        scene.Frame(1.f / 60.f);
+        if (gm->hourChanges().size() != seen) {
+            seen = gm->hourChanges().size();
+            turnedAt.push_back(static_cast<uint64_t>(f));
+        }
+    }
+    ASSERT_EQ(turnedAt.size(), 24u);
+    for (size_t i = 0; i < turnedAt.size(); ++i) {
+        EXPECT_EQ(turnedAt[i], (i + 1) * kFramesPerHour) << "hour change " << i;
+        EXPECT_NEAR(gm->hourChanges()[i].time, 60.0 * static_cast<double>(i + 1), 1e-3)
+            << "hour change " << i;
+    }
+    EXPECT_EQ(gm->day, 2);
+    EXPECT_EQ(gm->hour, 6);
+    EXPECT_NEAR(Time::preciseTime(), 24 * 60.0, 1e-3);
 }
 
 TEST_F(GameManagerTest, SpawnPointsRefillTheirTimeAfterTheirObjectIsDestroyed) {

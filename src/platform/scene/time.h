@@ -8,8 +8,10 @@ namespace ph {
 
 namespace detail {
 struct TimeState {
-    float time = 0.f, deltaTime = 0.f, fixedDeltaTime = 0.02f;
-    float unscaledTime = 0.f, unscaledDeltaTime = 0.f, timeScale = 1.f;
+    // Running sums in double: a float sum of frame deltas drifts by seconds over a game day.
+    double time = 0.0, unscaledTime = 0.0;
+    float deltaTime = 0.f, fixedDeltaTime = 0.02f;
+    float unscaledDeltaTime = 0.f, timeScale = 1.f;
     uint64_t frameCount = 0;
     bool inFixed = false;
 };
@@ -17,11 +19,12 @@ struct TimeState {
 
 class Time {
 public:
-    static float time() { return s.time; }                    // scaled seconds since start
+    static float time() { return static_cast<float>(s.time); }  // scaled seconds since start
+    static double preciseTime() { return s.time; }              // the same, unrounded, for long runs
     static float deltaTime() { return s.inFixed ? s.fixedDeltaTime : s.deltaTime; }
-    static float frameDeltaTime() { return s.deltaTime; }     // scaled frame delta, even in a fixed tick
+    static float frameDeltaTime() { return s.deltaTime; }  // scaled frame delta, even in a fixed tick
     static float fixedDeltaTime() { return s.fixedDeltaTime; }
-    static float unscaledTime() { return s.unscaledTime; }
+    static float unscaledTime() { return static_cast<float>(s.unscaledTime); }
     static float unscaledDeltaTime() { return s.unscaledDeltaTime; }
     static float timeScale() { return s.timeScale; }
     static uint64_t frameCount() { return s.frameCount; }
