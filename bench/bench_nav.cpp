@@ -70,7 +70,10 @@ const std::vector<Vec3>& Spots() {
 }
 
 std::shared_ptr<NavMesh> HouseMesh() {
-    static std::shared_ptr<NavMesh> mesh = NavMesh::Bake(HouseInput()).navMesh;
+    static std::shared_ptr<NavMesh> mesh = [] {
+        Result<NavBake> baked = NavMesh::Bake(HouseInput());
+        return baked.ok() ? baked->navMesh : nullptr;
+    }();
     return mesh;
 }
 
