@@ -4,7 +4,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 ARGS ?=
 
-.PHONY: play test bench deps release clean
+.PHONY: play test bench deps release clean fuzz soak sanitized
 
 deps:
 	@tools/install-deps
@@ -20,6 +20,17 @@ test: deps
 	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DPESTHOUSE_SANITIZE=ON -DPESTHOUSE_BENCH=OFF > /dev/null
 	@cmake --build $(TEST_DIR) -j$(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j$(JOBS) --timeout 600
+
+# The sanitizer build of the game, as make test builds it (without running the tests).
+sanitized: deps
+	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DPESTHOUSE_SANITIZE=ON -DPESTHOUSE_BENCH=OFF > /dev/null
+	@cmake --build $(TEST_DIR) -j$(JOBS) --target pesthouse
+
+# Content fuzzing under the sanitizer build: FUZZ_COUNT mutants of the real content (FUZZ_SEED).
+FUZZ_COUNT ?= 10000
+FUZZ_SEED ?= 1
+fuzz: sanitized
+	@python3 tools/fuzz/fuzz.py --exe $(TEST_DIR)/pesthouse --count $(FUZZ_COUNT) --seed $(FUZZ_SEED) --jobs $(JOBS)
 
 bench: release
 	@tools/run-benches $(RELEASE_DIR)

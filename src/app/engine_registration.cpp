@@ -48,9 +48,10 @@ void InstallLoadSteps() {
     InstallCoreLoadSteps();
     LoadSteps::Add("navmesh", [](Scene& staging, const std::function<void(float)>& progress) {
         // Scenes without walkable geometry (the menu) simply have no navmesh.
-        NavMeshBuildInput input = CollectNavInput(staging);
-        if (input.indices.empty()) return Status{};
-        Result<NavBake> baked = NavMesh::Bake(input, NavAgentConfig{});
+        Result<NavMeshBuildInput> input = CollectNavInput(staging);
+        if (!input.ok()) return input.status();
+        if (input->indices.empty()) return Status{};
+        Result<NavBake> baked = NavMesh::Bake(*input, NavAgentConfig{});
         progress(1.f);
         if (!baked.ok()) return Status::Error("navmesh bake failed: " + baked.message());
         staging.EnsureSystem<NavMeshSystem>().SetNavMesh(std::move(baked->navMesh));

@@ -76,5 +76,22 @@ TEST(NavSceneBakeTest, FailedBakeKeepsThePreviousMesh) {
     EXPECT_EQ(SceneNavMesh(scene), before);
 }
 
+// A collider flung a trillion metres out once overflowed the grid size and asked Recast for a
+// continent; now the bake refuses it, naming the object.
+TEST(NavSceneBakeTest, GeometryOutsideTheWorldFailsNamingTheObject) {
+    for (const float x : {1e12f, 1e29f, -3e5f}) {
+        SCOPED_TRACE(x);
+        Scene scene;
+        BuildRooms(scene);
+        GameObject* shelf = scene.NewObject("Shelf", &scene.Find("Floor")->transform());
+        shelf->AddComponent<BoxCollider>()->size = {1.f, 1.f, 1.f};
+        shelf->transform().SetPosition({x, 0.f, 0.f});
+        const Result<NavBake> r = BakeFromScene(scene);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.message().find("'Floor/Shelf' lies outside the world"), std::string::npos) << r.message();
+        EXPECT_EQ(SceneNavMesh(scene), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace ph
