@@ -44,6 +44,8 @@ const char* UsageText() {
            "  --screenshot FILE   render off-screen at 1280x720 after --frames N frames (default 60), write "
            "a PNG\n"
            "  --frames N          frames to run before the screenshot\n"
+           "  --msaa N|auto       multisampling: 0, 2, 4 or 8 samples; auto: 4 on a GPU, none on software GL\n"
+           "  --bench-frames N    time N frames of the game loop rendered off-screen at 1280x720, print a report\n"
            "  --view NAME         look through the scene's camera View_NAME (a room, the table top, ...)\n"
            "  --free-fly          inspect: drag to look, WASD to move, Q/E down and up, Shift to hurry\n"
            "  --verbose           echo the developer log to stderr\n";
@@ -92,6 +94,21 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             if (v && (!ParseU64(v, &n) || n > 100000))
                 cl.error = "--frames needs a whole number up to 100000";
             cl.frames = static_cast<int>(n);
+        } else if (arg == "--msaa") {
+            const char* v = value("0, 2, 4, 8 or auto");
+            uint64_t n = 0;
+            if (v && std::strcmp(v, "auto") == 0)
+                cl.msaa = -1;
+            else if (v && ParseU64(v, &n) && (n == 0 || n == 2 || n == 4 || n == 8))
+                cl.msaa = static_cast<int>(n);
+            else if (v)
+                cl.error = "--msaa needs 0, 2, 4, 8 or auto";
+        } else if (arg == "--bench-frames") {
+            uint64_t n = 0;
+            const char* v = value("a whole number");
+            if (v && (!ParseU64(v, &n) || n < 1 || n > 100000))
+                cl.error = "--bench-frames needs a whole number from 1 to 100000";
+            cl.benchFrames = static_cast<int>(n);
         } else if (arg == "--seconds") {
             const char* v = value("a number of seconds");
             if (v && (!ParseFloat(v, &cl.seconds) || cl.seconds < 0.f || cl.seconds > kMaxSeconds))

@@ -10,6 +10,7 @@
 #include "platform/content/content_paths.h"
 #include "platform/content/load_steps.h"
 #include "platform/nav/nav_components.h"
+#include "platform/nav/nav_mesh_cache.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -51,7 +52,8 @@ void InstallLoadSteps() {
         Result<NavMeshBuildInput> input = CollectNavInput(staging);
         if (!input.ok()) return input.status();
         if (input->indices.empty()) return Status{};
-        Result<NavBake> baked = NavMesh::Bake(*input, NavAgentConfig{});
+        // Unchanged walkable content comes from the cache; anything else is baked (and cached).
+        Result<NavBake> baked = NavMeshCache::BakeOrLoad(staging.name(), *input, NavAgentConfig{});
         progress(1.f);
         if (!baked.ok()) return Status::Error("navmesh bake failed: " + baked.message());
         staging.EnsureSystem<NavMeshSystem>().SetNavMesh(std::move(baked->navMesh));

@@ -1,28 +1,29 @@
 // pesthouse: the game's executable.
 
-#include "core/game_manager.h"
-#include "core/game_mode_state.h"
-#include "platform/audio/audio_mixer.h"
-#include "platform/content/content_paths.h"
-#include "platform/content/scene_loader.h"
-#include "platform/prefs/preferences.h"
-#include "platform/scene/debug_log.h"
-#include "platform/scene/random.h"
-#include "platform/scene/time.h"
-#include "platform/ui/ui_renderer.h"
-#include "player/player_bot.h"
+#include <cstdio>
+#include <optional>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/engine_registration.h"
 #include "app/free_fly_camera.h"
 #include "app/headless_run.h"
+#include "app/render_loop_run.h"
 #include "app/screenshot_run.h"
 #include "app/view_select.h"
 #include "app/windowed_run.h"
-
-#include <cstdio>
-#include <optional>
-#include <string>
+#include "core/game_manager.h"
+#include "core/game_mode_state.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/content/content_paths.h"
+#include "platform/content/scene_loader.h"
+#include "platform/nav/nav_mesh_cache.h"
+#include "platform/prefs/preferences.h"
+#include "platform/scene/debug_log.h"
+#include "platform/scene/random.h"
+#include "platform/scene/time.h"
+#include "platform/ui/ui_renderer.h"
+#include "bot/player_bot.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
     }
     Debug::SetEcho(cl.verbose);
     SetContentRoot(cl.contentDir.empty() ? ContentPaths::Root() : cl.contentDir);
-    const bool windowed = !cl.headless && cl.screenshot.empty();
+    const bool windowed = !cl.headless && cl.screenshot.empty() && cl.benchFrames == 0;
     AudioMixer::Init(windowed ? AudioDeviceKind::Sdl : AudioDeviceKind::Null);
     Random::Seed(cl.seed);
     Time::Reset();
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     Preferences::Global().Open(dataDir).ok();
     if (Preferences::Global().notice() != PrefsNotice::None)
         std::fprintf(stderr, "pesthouse: %s\n", Preferences::Global().noticeText().c_str());
+
+    NavMeshCache::SetDirectory(dataDir + "/cache");
 
     // Starting a game scene directly plays its mode, as choosing it in the menu would.
     if (cl.scene == "GameMode1") GameModeState::gameMode = 1;
@@ -103,6 +106,7 @@ int main(int argc, char** argv) {
         ScreenshotOptions shot;
         shot.path = cl.screenshot;
         shot.frames = cl.frames;
+        if (cl.msaa >= 0) shot.msaaSamples = cl.msaa;
         shot.overlay = [&](int w, int h) { overlay.Draw(scene, w, h); };
         const ScreenshotResult r = RunScreenshot(scene, shot);
         if (!r.ok) {
@@ -112,8 +116,22 @@ int main(int argc, char** argv) {
         std::printf("pesthouse: wrote %s (%s)\n", cl.screenshot.c_str(), r.backend.c_str());
         return Finish(scene, 0);
     }
+    if (cl.benchFrames > 0) {
+        RenderLoopOptions loop;
+        loop.frames = cl.benchFrames;
+        loop.msaaSamples = cl.msaa;
+        loop.overlay = [&](int w, int h) { overlay.Draw(scene, w, h); };
+        const RenderLoopResult r = RunRenderLoop(scene, loop);
+        if (!r.ok) {
+            std::fprintf(stderr, "pesthouse: render loop failed: %s\n", r.error.c_str());
+            return Finish(scene, 1);
+        }
+        std::fputs(FormatRenderLoopReport(scene.name().empty() ? cl.scene : scene.name(), r).c_str(), stdout);
+        return Finish(scene, 0);
+    }
     if (windowed) {
         WindowedRunOptions options;
+        options.window.msaaSamples = cl.msaa;
         options.overlay = [&](int w, int h) { overlay.Draw(scene, w, h); };
         options.onClose = [&] { overlay.ui.Shutdown(); };
         const WindowedRunResult w = RunWindowed(scene, options);

@@ -14,7 +14,7 @@ struct ScreenshotOptions {
     int frames = 60;   // scene frames before the picture; 0 renders the scene as loaded
     int width = 1280;  // pixels
     int height = 720;
-    int msaaSamples = 4;
+    int msaaSamples = 4;  // a still picture is worth the samples even on software GL
     // Drawn over the 3D pass, as in the window: the UI draws here.
     std::function<void(int framebufferWidth, int framebufferHeight)> overlay;
 };

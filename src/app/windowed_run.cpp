@@ -3,7 +3,8 @@
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/renderer.h"
-#include "platform/render/screen.h"
+
+#include "app/game_loop.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,11 +38,8 @@ WindowedRunResult RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         const float dt =
             std::clamp(std::chrono::duration<float>(now - last).count(), 0.f, options.maxFrameDelta);
         last = now;
-        Screen::SetSize(window->drawableWidth(), window->drawableHeight());
-        scene.Frame(dt);
-
-        window->MakeCurrent();
-        renderer->Render(scene, window->drawableWidth(), window->drawableHeight());
+        GameLoopFrame(scene, *renderer, dt, window->drawableWidth(), window->drawableHeight(),
+                      [&] { window->MakeCurrent(); });
         window->SwapBuffers();
         ++result.frames;
     }

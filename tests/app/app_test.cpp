@@ -1,11 +1,14 @@
 #include "app/command_line.h"
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace ph {
 namespace {
@@ -29,7 +32,7 @@ RunResult RunGame(const std::string& args) {
 
 TEST(AppTest, HeadlessRunOfTheSandboxPrintsItsReport) {
     const RunResult r = RunGame("--headless --scene Sandbox --seconds 2 --data-dir " +
-                                std::filesystem::temp_directory_path().string() + "/ph_app_data");
+                                std::filesystem::temp_directory_path().string() + "/ph_app_data_" + std::to_string(::getpid()));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("headless run of Sandbox: 2.0 game seconds"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("frames 120, fixed steps 100"), std::string::npos) << r.output;
@@ -37,9 +40,8 @@ TEST(AppTest, HeadlessRunOfTheSandboxPrintsItsReport) {
 }
 
 TEST(AppTest, ABrokenSceneExitsNonZeroNamingTheFileAndJsonPath) {
-    const auto path = std::filesystem::temp_directory_path() / "ph_broken_scene.json";
-    std::ofstream(path)
-        << R"({"objects": [ {"name": "A", "components": [ {"type": "BoxCollider", "size": "big"} ]} ]})";
+    const auto path = std::filesystem::temp_directory_path() / ("ph_broken_scene_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(path) << R"({"objects": [ {"name": "A", "components": [ {"type": "BoxCollider", "size": "big"} ]} ]})";
     const RunResult r = RunGame("--headless --scene " + path.string());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find(path.string()), std::string::npos) << r.output;
@@ -49,9 +51,10 @@ TEST(AppTest, ABrokenSceneExitsNonZeroNamingTheFileAndJsonPath) {
 }
 
 TEST(AppTest, BadCommandLinesAndScenePathsFailClearlyWithoutHanging) {
-    const auto dir = std::filesystem::temp_directory_path() / "ph_scene_dir.json";
+    const std::string pid = std::to_string(::getpid());
+    const auto dir = std::filesystem::temp_directory_path() / ("ph_scene_dir_" + pid + ".json");
     std::filesystem::create_directories(dir);
-    const auto fifo = std::filesystem::temp_directory_path() / "ph_scene_fifo.json";
+    const auto fifo = std::filesystem::temp_directory_path() / ("ph_scene_fifo_" + pid + ".json");
     std::filesystem::remove(fifo);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const struct {
@@ -68,7 +71,7 @@ TEST(AppTest, BadCommandLinesAndScenePathsFailClearlyWithoutHanging) {
     };
     for (const auto& c : cases) {
         const RunResult r = RunGame(c.args + " --data-dir " +
-                                    std::filesystem::temp_directory_path().string() + "/ph_app_data");
+                                    std::filesystem::temp_directory_path().string() + "/ph_app_data_" + pid);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
     }
@@ -79,7 +82,7 @@ TEST(AppTest, BadCommandLinesAndScenePathsFailClearlyWithoutHanging) {
 // A first game of each mode, as a new player would start it: the tutorial holds the creature until
 // its tips have been read, then the bot plays.
 TEST(AppTest, BotRunsClimbToTheCeilingAndEatAsTheCockroachAndFlyARoundAsTheMosquito) {
-    const std::string data = std::filesystem::temp_directory_path().string() + "/ph_bot_data";
+    const std::string data = std::filesystem::temp_directory_path().string() + "/ph_bot_data_" + std::to_string(::getpid());
     std::filesystem::remove_all(data);
     const RunResult roach = RunGame("--bot --scene GameMode1 --data-dir " + data);
     EXPECT_EQ(roach.exitCode, 0) << roach.output;

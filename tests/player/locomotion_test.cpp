@@ -2,7 +2,7 @@
 // the floor up a wall onto the ceiling, falling off a table's edge, jumping.
 #include "platform/input/input.h"
 #include "platform/scene/time.h"
-#include "player/player_bot.h"
+#include "bot/player_bot.h"
 #include "player_fixture.h"
 
 #include <cmath>

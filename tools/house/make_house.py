@@ -20,6 +20,11 @@ import json
 import math
 import os
 import random
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+
+import content_gen  # noqa: E402
 
 H = 2.6          # ceiling height
 EXT = 0.2        # outer wall thickness
@@ -33,35 +38,9 @@ GROUND_Y = -0.12  # the garden lies a step below the floor
 # Object helpers
 
 
-def r(v):
-    v = round(v, 4)
-    return 0 if v == 0 else v
-
-
-def vec(v):
-    return [r(x) for x in v]
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, active=None,
-        comment=None):
-    o = {"name": name}
-    if comment:
-        o["comment"] = comment
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if pos is not None and any(abs(x) > 1e-9 for x in pos):
-        o["position"] = vec(pos)
-    if rot is not None and any(abs(x) > 1e-9 for x in rot):
-        o["rotation"] = vec(rot)
-    if scale is not None:
-        o["scale"] = vec(scale)
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
+_numbers = content_gen.Numbers(digits=4, floats=False)
+r, vec, obj = _numbers.r, _numbers.vec, _numbers.obj
+look_rotation = content_gen.look_rotation
 
 
 def renderer(color, mesh="box", unlit=False, texture=None):
@@ -111,14 +90,6 @@ def group(name, pos=None, yaw=0.0, children=None, **kw):
 
 def marker(name, x, y, z, yaw=0.0, tag=None):
     return obj(name, pos=[x, y, z], rot=[0, yaw, 0] if yaw else None, tag=tag)
-
-
-def look_rotation(frm, to):
-    d = [t - f for f, t in zip(frm, to)]
-    n = math.sqrt(sum(x * x for x in d))
-    yaw = math.degrees(math.atan2(d[0], d[2]))
-    pitch = math.degrees(math.asin(-d[1] / n))
-    return [pitch, yaw, 0]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1140,26 +1111,6 @@ def scene(mode, content, missing):
             "objects": objs}
 
 
-# ---------------------------------------------------------------------------------------------
-# Output: one object per line where it keeps the file readable.
-
-
-def dump(value, indent=0):
-    pad = "  " * indent
-    if isinstance(value, dict):
-        if "children" not in value and "objects" not in value:
-            return json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
-        items = []
-        for k, v in value.items():
-            if k in ("children", "objects"):
-                inner = ",\n".join(pad + "    " + dump(c, indent + 2) for c in v)
-                items.append(f'"{k}": [\n{inner}\n{pad}  ]')
-            else:
-                items.append(f'"{k}": ' + json.dumps(v, ensure_ascii=False, separators=(", ", ": ")))
-        return "{" + (",\n" + pad + "  ").join(items) + "}"
-    return json.dumps(value, ensure_ascii=False)
-
-
 def keep_foreign(path, generated):
     """Objects that others added to a scene by hand (the game manager, say) survive a rerun."""
     if not os.path.exists(path):
@@ -1172,11 +1123,7 @@ def keep_foreign(path, generated):
 
 
 def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = dump(data) + "\n"
-    json.loads(text)  # never write a file the loader cannot parse
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+    content_gen.write_json(path, data, dump=content_gen.dump_object_lines)
 
 
 def main():

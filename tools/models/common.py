@@ -1,67 +1,28 @@
-"""Shared helpers of the model generator: scene-object dicts, primitive parts, JSON output."""
+"""Shared helpers of the model generator: primitive parts, colliders, clips and the content writer."""
 
-import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+
+import content_gen  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-CONTENT = os.path.join(ROOT, "content")
+CONTENT = os.path.join(ROOT, "content")  # make_models.py --content changes it
 
 # Physics layers of the game.
 LAYER_HOUSE, LAYER_PLAYER, LAYER_HUMANS, LAYER_CREATURES, LAYER_FOODS, LAYER_TRIGGERS = 0, 8, 9, 10, 11, 12
 
 
-def r(x, digits=5):
-    v = round(float(x), digits)
-    return 0.0 if v == 0 else v
-
-
-def vec(v):
-    return [r(c) for c in v]
+_numbers = content_gen.Numbers(digits=5, floats=True)
+r, vec, obj, instance = _numbers.r, _numbers.vec, _numbers.obj, _numbers.instance
+add, aim_y = content_gen.add, content_gen.aim_y
 
 
 def rgb(hexcode, alpha=1.0):
     h = hexcode.lstrip("#")
     return [r(int(h[i:i + 2], 16) / 255.0, 3) for i in (0, 2, 4)] + [alpha]
-
-
-def obj(name, pos=None, rot=None, scale=None, tag=None, active=None, comps=None, children=None,
-        comment=None):
-    o = {"name": name}
-    if comment:
-        o["comment"] = comment
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if pos is not None and any(abs(c) > 1e-9 for c in pos):
-        o["position"] = vec(pos)
-    if rot is not None and any(abs(c) > 1e-9 for c in rot):
-        o["rotation"] = vec(rot)
-    if scale is not None:
-        o["scale"] = vec(scale) if isinstance(scale, (list, tuple)) else r(scale)
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def instance(template, name=None, pos=None, rot=None, scale=None, active=None, overrides=None):
-    o = {"template": template}
-    if name:
-        o["name"] = name
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["position"] = vec(pos)
-    if rot is not None:
-        o["rotation"] = vec(rot)
-    if scale is not None:
-        o["scale"] = vec(scale) if isinstance(scale, (list, tuple)) else r(scale)
-    if overrides:
-        o["overrides"] = overrides
-    return o
 
 
 def renderer(mesh, color, unlit=False, texture=None):
@@ -78,25 +39,12 @@ def part(name, mesh, pos, scale, color, rot=None, unlit=False):
     return obj(name, pos=pos, rot=rot, scale=scale, comps=[renderer(mesh, color, unlit)])
 
 
-def aim_y(d):
-    """Euler angles (pitch, yaw, 0) that turn local +y onto direction d (yaw * pitch order)."""
-    length = math.sqrt(sum(c * c for c in d))
-    dx, dy, dz = (c / length for c in d)
-    pitch = math.degrees(math.acos(max(-1.0, min(1.0, dy))))
-    yaw = math.degrees(math.atan2(dx, dz)) if abs(dx) + abs(dz) > 1e-9 else 0.0
-    return [pitch, yaw, 0.0]
-
-
 def segment(name, a, b, radius, color, mesh="capsule"):
     """A limb part from point a to point b (capsule or cylinder along its local y)."""
     d = [b[i] - a[i] for i in range(3)]
     length = math.sqrt(sum(c * c for c in d))
     mid = [(a[i] + b[i]) / 2 for i in range(3)]
     return part(name, mesh, mid, [2 * radius, length / 2, 2 * radius], color, rot=aim_y(d))
-
-
-def add(a, b):
-    return [a[i] + b[i] for i in range(3)]
 
 
 def box_collider(size, center=(0, 0, 0), layer=0, trigger=False):
@@ -127,39 +75,19 @@ def capsule_collider(radius, height, center=(0, 0, 0), direction=1, layer=0, tri
     return c
 
 
-# ---- JSON output: nested like the rest of content/, short numeric lists kept on one line ----------
-
-def _is_flat(v):
-    return isinstance(v, list) and all(isinstance(x, (int, float)) and not isinstance(x, bool) for x in v)
-
-
-def _dump(v, indent):
-    pad = "  " * indent
-    if isinstance(v, dict):
-        if not v:
-            return "{}"
-        items = [pad + "  " + json.dumps(k, ensure_ascii=False) + ": " + _dump(x, indent + 1) for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    if isinstance(v, list):
-        if not v:
-            return "[]"
-        if _is_flat(v):
-            return "[" + ", ".join(json.dumps(x) for x in v) + "]"
-        if all(_is_flat(x) for x in v):
-            return "[" + ", ".join(_dump(x, indent + 1) for x in v) + "]"
-        items = [pad + "  " + _dump(x, indent + 1) for x in v]
-        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
-    return json.dumps(v, ensure_ascii=False)
-
+# ---- Output --------------------------------------------------------------------------------------
 
 written = []
 
 
+def write_file(rel_path, data):
+    """Bytes to content/rel_path, replaced in one rename."""
+    content_gen.write_bytes(os.path.join(CONTENT, rel_path), data)
+    written.append(rel_path)
+
+
 def write_json(rel_path, data):
-    path = os.path.join(CONTENT, rel_path)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(_dump(data, 0) + "\n")
+    content_gen.write_json(os.path.join(CONTENT, rel_path), data)
     written.append(rel_path)
 
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes the models of everything that lives or lies in the house, and their animator controllers.
 
-    python3 tools/models/make_models.py
+    python3 tools/models/make_models.py [--content DIR]
 
 Outputs (committed): content/templates/{Humans,Creatures,Foods,Goods,Weapons,Effects}/*.json,
 content/animators/*.json (all but Door.json) and content/textures/marks/*.png. Every model is built
 from primitive meshes; bones are plain transforms.
 """
 
+import argparse
 import os
 import sys
 
@@ -22,6 +23,9 @@ import world  # noqa: E402
 
 
 def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--content", default=common.CONTENT)
+    common.CONTENT = os.path.abspath(ap.parse_args().content)
     world.build_all()  # first: humans and the pack instance these
     builds = humans.build_all()
     anim_humans.write_all(builds)

@@ -1,12 +1,11 @@
 """Mark images stamped into surface textures: small RGBA PNGs, transparent where there is no mark."""
 
 import math
-import os
 import random
 import struct
 import zlib
 
-from common import CONTENT, written
+from common import write_file
 
 
 def write_png(rel_path, width, height, pixel):
@@ -18,11 +17,7 @@ def write_png(rel_path, width, height, pixel):
 
     png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
-    path = os.path.join(CONTENT, rel_path)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(png)
-    written.append(rel_path)
+    write_file(rel_path, png)
 
 
 def bite():

@@ -385,6 +385,44 @@ std::string NavBake::Summary() const {
            std::to_string(stats.triangles) + " triangles";
 }
 
+std::vector<uint8_t> NavMesh::Data() const {
+    const dtNavMesh* mesh = impl_->mesh;
+    const dtMeshTile* tile = mesh && mesh->getMaxTiles() > 0 ? mesh->getTile(0) : nullptr;
+    if (!tile || !tile->data || tile->dataSize <= 0) return {};
+    return std::vector<uint8_t>(tile->data, tile->data + tile->dataSize);
+}
+
+Result<NavBake> NavMesh::FromData(const std::vector<uint8_t>& bytes, const NavAgentConfig& config,
+                                const NavBakeStats& stats) {
+    if (bytes.size() < sizeof(dtMeshHeader) || bytes.size() > (1u << 30))
+        return Fail("navmesh data: wrong size");
+    const auto* header = reinterpret_cast<const dtMeshHeader*>(bytes.data());
+    if (header->magic != DT_NAVMESH_MAGIC || header->version != DT_NAVMESH_VERSION)
+        return Fail("navmesh data: not Detour tile data of this version");
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
+    if (!data) return Fail("navmesh data: out of memory");
+    std::memcpy(data, bytes.data(), bytes.size());
+    std::shared_ptr<NavMesh> nav(new NavMesh());
+    nav->impl_->mesh = dtAllocNavMesh();
+    if (!nav->impl_->mesh) {
+        dtFree(data);
+        return Fail("navmesh data: out of memory");
+    }
+    if (dtStatusFailed(nav->impl_->mesh->init(data, static_cast<int>(bytes.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return Fail("navmesh data: Detour mesh init failed");
+    }
+    nav->impl_->query = dtAllocNavMeshQuery();
+    if (!nav->impl_->query || dtStatusFailed(nav->impl_->query->init(nav->impl_->mesh, kQueryNodes)))
+        return Fail("navmesh data: Detour query init failed");
+    nav->config_ = config;
+    nav->stats_ = stats;
+    NavBake result;
+    result.stats = stats;
+    result.navMesh = std::move(nav);
+    return result;
+}
+
 bool NavMesh::LocateMasked(const Vec3& point, const Vec3& extents, int mask, NavLocation* out) const {
     if (!IsFinite(point) || mask == 0) return false;
     const dtQueryFilter filter = MakeFilter(mask);

@@ -106,6 +106,12 @@ public:
     // out-of-range data, an unknown area name) or when nothing walkable remains.
     static Result<NavBake> Bake(const NavMeshBuildInput& input, const NavAgentConfig& config = {});
 
+    // The baked mesh as bytes (Detour's tile data), and a mesh made back from such bytes. FromData
+    // trusts the bytes' structure: check them first (NavMeshCache keeps a checksum).
+    std::vector<uint8_t> Data() const;
+    static Result<NavBake> FromData(const std::vector<uint8_t>& data, const NavAgentConfig& config,
+                                     const NavBakeStats& stats);
+
     const NavAgentConfig& config() const { return config_; }
     const NavBakeStats& stats() const { return stats_; }
 

@@ -1,5 +1,6 @@
 #include "platform/render/offscreen_context.h"
 
+#include "platform/render/antialiasing.h"
 #include "platform/scene/debug_log.h"
 
 #include <SDL.h>
@@ -157,6 +158,8 @@ struct OffscreenContext::Impl {
     }
 
     bool CreateFramebuffer(std::string* why) {
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        samples = ChooseSamples(samples, renderer ? renderer : "");
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         samples = std::min(samples, static_cast<int>(maxSamples));
@@ -225,6 +228,7 @@ OffscreenContext::~OffscreenContext() = default;
 
 int OffscreenContext::width() const { return impl_->width; }
 int OffscreenContext::height() const { return impl_->height; }
+int OffscreenContext::samples() const { return impl_->samples; }
 const std::string& OffscreenContext::backend() const { return impl_->backend; }
 
 void OffscreenContext::Bind() {

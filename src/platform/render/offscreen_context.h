@@ -15,7 +15,8 @@ namespace ph {
 class OffscreenContext {
 public:
     // Null, with *error saying why, when no off-screen GL 3.3 / GLES 3.0 context can be made.
-    // samples > 1 draws with multisampling and resolves on ReadPixels.
+    // samples > 1 draws with multisampling and resolves on ReadPixels; kAutomaticSamples chooses from
+    // the renderer (none on software GL).
     static std::unique_ptr<OffscreenContext> Create(int width, int height, int samples = 0,
                                                     std::string* error = nullptr);
     ~OffscreenContext();
@@ -24,6 +25,8 @@ public:
 
     int width() const;
     int height() const;
+    // The samples it draws with (0: no multisampling).
+    int samples() const;
     // "EGL surfaceless" or "hidden SDL window".
     const std::string& backend() const;
 

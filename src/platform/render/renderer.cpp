@@ -488,7 +488,18 @@ struct Renderer::Impl {
             glClearColor(0.f, 0.f, 0.f, 1.f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
-        for (Camera* camera : cameras) DrawCamera(scene, *registry, *camera);
+        // A camera that covers the whole screen and clears it hides every camera drawn before it:
+        // those are skipped (a --view camera over the game's own, say).
+        size_t first = 0;
+        for (size_t i = 0; i < cameras.size(); ++i) {
+            const Camera& c = *cameras[i];
+            const bool clears =
+                c.clearFlags == CameraClearFlags::Skybox || c.clearFlags == CameraClearFlags::SolidColor;
+            if (clears && c.rect.x <= 0.f && c.rect.y <= 0.f && c.rect.x + c.rect.z >= 1.f &&
+                c.rect.y + c.rect.w >= 1.f)
+                first = i;
+        }
+        for (size_t i = first; i < cameras.size(); ++i) DrawCamera(scene, *registry, *cameras[i]);
 
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, fbWidth, fbHeight);

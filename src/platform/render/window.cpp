@@ -1,5 +1,6 @@
 #include "platform/render/window.h"
 
+#include "platform/render/antialiasing.h"
 #include "platform/scene/debug_log.h"
 
 #include <SDL.h>
@@ -17,6 +18,7 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool closeRequested = false;
     bool controllers = false;
+    int samples = 0;
 
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
@@ -53,21 +55,36 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    const Uint32 flags =
-        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    for (int samples : {options.msaaSamples > 1 ? options.msaaSamples : 0, 0}) {
+    // Hidden until its pixel format is settled: automatic multisampling needs the renderer's name,
+    // which only a context can tell, and a software renderer gets a window without it.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                         (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    const bool automatic = options.msaaSamples < 0;
+    const int first = automatic ? kGpuSamples : (options.msaaSamples > 1 ? options.msaaSamples : 0);
+    for (int samples : {first, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width, options.height, flags);
         if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
-        if (impl->context) break;
+        if (impl->context && automatic && samples) {
+            const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            if (ChooseSamples(kAutomaticSamples, renderer ? renderer : "") == 0) {
+                SDL_GL_DeleteContext(impl->context);
+                impl->context = nullptr;
+            }
+        }
+        if (impl->context) {
+            impl->samples = samples;
+            break;
+        }
         if (impl->window) SDL_DestroyWindow(impl->window);
         impl->window = nullptr;
         if (!samples) break;
     }
     if (!impl->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
     if (!impl->context) return fail(std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError());
+    SDL_ShowWindow(impl->window);
     if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     Debug::Log(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return std::unique_ptr<Window>(new Window(std::move(impl)));
@@ -118,6 +135,8 @@ int Window::drawableHeight() const {
     SDL_GL_GetDrawableSize(impl_->window, &w, &h);
     return h;
 }
+
+int Window::samples() const { return impl_->samples; }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 void* Window::nativeWindow() const { return impl_->window; }

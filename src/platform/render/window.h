@@ -15,7 +15,9 @@ struct WindowOptions {
     int height = 720;
     bool resizable = true;
     bool vsync = true;
-    int msaaSamples = 4;  // 0 or 1: none; falls back to none if the driver refuses
+    // 0 or 1: none; kAutomaticSamples (-1): 4x on a GPU, none on software GL. Falls back to none if
+    // the driver refuses.
+    int msaaSamples = -1;
 };
 
 class Window {
@@ -41,6 +43,9 @@ public:
     int height() const;
     int drawableWidth() const;
     int drawableHeight() const;
+
+    // The samples the window's framebuffer has (0: no multisampling).
+    int samples() const;
 
     void SetTitle(const std::string& title);
     // The SDL_Window* and SDL_GLContext, for libraries that need them (the UI's backends).

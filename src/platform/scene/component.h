@@ -5,10 +5,11 @@
 //  tick / late tick / fixed tick, contact and trigger hooks, enable / disable / destroy.
 // A disabled component, or one on an inactive object, gets no ticks and no physics events.
 
-#include <string>
-#include <vector>
-
 #include "platform/scene/ref.h"
+
+#include <string>
+#include <type_traits>
+#include <vector>
 
 namespace ph {
 
@@ -17,6 +18,14 @@ class Transform;
 class Scene;
 class Collider;      // defined by the physics service
 struct ContactInfo;  // defined by the physics service
+
+// Which of the frame hooks a component class overrides, so the scene only visits those that do.
+enum ComponentHook : unsigned {
+    kHookFixedTick = 1u << 0,
+    kHookTick = 1u << 1,
+    kHookLateTick = 1u << 2,
+    kAllFrameHooks = kHookFixedTick | kHookTick | kHookLateTick,
+};
 
 class Component {
 public:
@@ -59,11 +68,22 @@ public:
     // Named messages from outside the game (the host bridge); unknown names are ignored.
     virtual bool OnMessage(const std::string& /*name*/, const std::string& /*arg*/) { return false; }
 
+    // The frame hooks T (or a class between it and Component) declares; known at compile time.
+    template <class T>
+    static constexpr unsigned FrameHooksOf() {
+        using Plain = void (Component::*)();
+        return (std::is_same_v<decltype(&T::OnFixedTick), Plain> ? 0u : unsigned(kHookFixedTick)) |
+               (std::is_same_v<decltype(&T::OnTick), Plain> ? 0u : unsigned(kHookTick)) |
+               (std::is_same_v<decltype(&T::OnLateTick), Plain> ? 0u : unsigned(kHookLateTick));
+    }
+    unsigned frameHooks() const { return frameHooks_; }
+
 private:
     friend class GameObject;
     friend class Scene;
 
     GameObject* owner_ = nullptr;
+    unsigned frameHooks_ = kAllFrameHooks;  // unknown classes get every hook
     LifeTokenPtr token_;
     bool enabled_ = true;
     bool created_ = false;

@@ -2,13 +2,13 @@
 // A scene object: name, tag, active flag, transform and components. Objects belong to a Scene,
 // which creates and destroys them; game code holds Ref<GameObject>, never a raw pointer across frames.
 
+#include "platform/scene/ref.h"
+#include "platform/scene/transform.h"
+
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include "platform/scene/ref.h"
-#include "platform/scene/transform.h"
 
 namespace ph {
 
@@ -50,6 +50,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        raw->frameHooks_ = T::template FrameHooksOf<T>();
         Attach(std::move(component));
         return raw;
     }
@@ -66,7 +67,8 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsPendingDestroyComponent(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsPendingDestroyComponent(c.get()))
+                out.push_back(t);
         return out;
     }
     // This object first, then descendants depth-first; inactive ones only when asked.

@@ -1,9 +1,9 @@
 #include "platform/scene/scene.h"
 
-#include <algorithm>
-
 #include "platform/scene/debug_log.h"
 #include "platform/scene/time.h"
+
+#include <algorithm>
 
 namespace ph {
 
@@ -191,9 +191,22 @@ void Scene::CollectLive(std::vector<Component*>& out) {
 const std::vector<Component*>& Scene::LiveComponents() {
     if (!liveValid_) {
         CollectLive(live_);
+        fixedTicking_.clear();
+        ticking_.clear();
+        lateTicking_.clear();
+        for (Component* c : live_) {
+            if (c->frameHooks_ & kHookFixedTick) fixedTicking_.push_back(c);
+            if (c->frameHooks_ & kHookTick) ticking_.push_back(c);
+            if (c->frameHooks_ & kHookLateTick) lateTicking_.push_back(c);
+        }
         liveValid_ = true;
     }
     return live_;
+}
+
+const std::vector<Component*>& Scene::LiveWithHook(ComponentHook hook) {
+    LiveComponents();
+    return hook == kHookFixedTick ? fixedTicking_ : hook == kHookTick ? ticking_ : lateTicking_;
 }
 
 void Scene::ForEachLiveComponent(const std::function<void(Component&)>& visit) {
@@ -235,7 +248,8 @@ void Scene::Frame(float unscaledDelta) {
             break;
         }
         Time::SetInFixedStep(true);
-        std::vector<Component*> fixed = LiveComponents();
+        // A copy: a hook may change the structure and so rebuild the lists.
+        const std::vector<Component*> fixed = LiveWithHook(kHookFixedTick);
         for (Component* c : fixed)
             if (ReceivesEvents(*c)) c->OnFixedTick();
         for (SceneSystem* s : systemOrder_) s->FixedStep(step);
@@ -246,11 +260,11 @@ void Scene::Frame(float unscaledDelta) {
     }
 
     RunPendingStarts();
-    std::vector<Component*> live = LiveComponents();
+    std::vector<Component*> live = LiveWithHook(kHookTick);
     for (Component* c : live)
         if (ReceivesEvents(*c) && c->started_) c->OnTick();
     RunTasks();
-    live = LiveComponents();
+    live = LiveWithHook(kHookLateTick);
     for (Component* c : live)
         if (ReceivesEvents(*c) && c->started_) c->OnLateTick();
     for (SceneSystem* s : systemOrder_) s->EndFrame();
@@ -376,6 +390,7 @@ void Scene::Reparent(GameObject& child, Transform* newParent) {
     else
         RemoveRoot(&child);
     t.parent_ = newParent;
+    t.NewLineage();
     if (newParent)
         newParent->children_.push_back(&t);
     else

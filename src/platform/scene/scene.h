@@ -2,12 +2,17 @@
 // The live scene: owns every object, runs the hooks and the frame loop.
 //
 // One frame (Frame):
-//   systems' BeginFrame -> pending starts -> fixed steps while the scaled accumulator holds a step (each: every fixed tick,
-//   then every system's FixedStep, i.e. physics and its contact events) -> pending starts ->
-//   every tick -> resumable tasks -> every late tick -> systems' EndFrame -> delayed and deferred
-//   destroys -> end-of-frame actions (a pending scene switch).
+//   systems' BeginFrame -> pending starts -> fixed steps while the scaled accumulator holds a step (each:
+//   every fixed tick, then every system's FixedStep, i.e. physics and its contact events) -> pending starts
+//   -> every tick -> resumable tasks -> every late tick -> systems' EndFrame -> delayed and deferred destroys
+//   -> end-of-frame actions (a pending scene switch).
 // Objects are walked depth-first in hierarchy order; changes made during a walk are safe because
 // destruction is deferred to the end of the frame.
+
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/math.h"
+#include "platform/scene/task.h"
 
 #include <functional>
 #include <memory>
@@ -15,11 +20,6 @@
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include "platform/scene/component.h"
-#include "platform/scene/game_object.h"
-#include "platform/scene/math.h"
-#include "platform/scene/task.h"
 
 namespace ph {
 
@@ -142,6 +142,7 @@ private:
 
     // The live components in hierarchy order, rebuilt only after the structure changed.
     const std::vector<Component*>& LiveComponents();
+    const std::vector<Component*>& LiveWithHook(ComponentHook hook);
     void CollectLive(std::vector<Component*>& out);
     void StructureChanged() {
         liveValid_ = false;
@@ -170,6 +171,8 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;
     std::vector<Component*> live_;
+    // The live components that override each frame hook, in the same order; rebuilt with live_.
+    std::vector<Component*> fixedTicking_, ticking_, lateTicking_;
     bool liveValid_ = false;
     bool startsPending_ = true;
     float fixedAccumulator_ = 0.f;

@@ -1,11 +1,11 @@
 #include "platform/scene/transform.h"
 
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+
 #include <algorithm>
 #include <atomic>
 #include <string>
-
-#include "platform/scene/game_object.h"
-#include "platform/scene/scene.h"
 
 namespace ph {
 namespace {
@@ -18,12 +18,52 @@ Vec3 SafeDivide(const Vec3& v, const Vec3& s) {
 }
 }  // namespace
 
-void Transform::Touch() { version_ = ++g_poseCounter; }
+void Transform::Touch() {
+    version_ = ++g_poseCounter;
+    MarkWorldDirty();
+}
+
+void Transform::NewLineage() {
+    lineage_ = ++g_poseCounter;
+    MarkWorldDirty();
+}
+
+// A dirty transform's descendants are all dirty (a clean one was computed from clean ancestors), so
+// the walk stops at the first dirty one it meets.
+void Transform::MarkWorldDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (Transform* c : children_) c->MarkWorldDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!worldDirty_) return;
+    if (!parent_) {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+        worldVersion_ = version_;
+        worldLineage_ = lineage_;
+    } else {
+        parent_->UpdateWorld();
+        worldVersion_ = std::max(version_, parent_->worldVersion_);
+        worldLineage_ = std::max(lineage_, parent_->worldLineage_);
+        worldPosition_ =
+            parent_->worldPosition_ + parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    }
+    worldDirty_ = false;
+}
 
 uint64_t Transform::version() const {
-    uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->parent_) v = std::max(v, t->version_);
-    return v;
+    UpdateWorld();
+    return worldVersion_;
+}
+
+uint64_t Transform::lineageVersion() const {
+    UpdateWorld();
+    return worldLineage_;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -40,18 +80,23 @@ void Transform::SetLocalScale(const Vec3& s) {
 }
 
 Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+    UpdateWorld();
+    return worldPosition_;
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    UpdateWorld();
+    return worldRotation_;
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+    UpdateWorld();
+    return worldScale_;
+}
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-    return position() + rotation() * (lossyScale() * local);
+    UpdateWorld();
+    return worldPosition_ + worldRotation_ * (worldScale_ * local);
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
@@ -147,7 +192,8 @@ Transform* Transform::Find(const std::string& path) const {
     size_t start = 0;
     while (current && start <= path.size()) {
         const size_t slash = path.find('/', start);
-        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Transform* next = nullptr;
         for (Transform* c : current->children_)
             if (c->gameObject().name() == part) {

@@ -1,12 +1,12 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent.
 
+#include "platform/scene/math.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/scene/math.h"
 
 namespace ph {
 
@@ -69,10 +69,15 @@ public:
 
     // Bumped on every change of this pose or any ancestor's; caches compare it.
     uint64_t version() const;
+    // Bumped when this transform or an ancestor changes parent: what the chain above it is made of.
+    uint64_t lineageVersion() const;
 
 private:
     friend class Scene;
     void Touch();
+    void NewLineage();
+    void MarkWorldDirty();
+    void UpdateWorld() const;
 
     GameObject& owner_;
     Vec3 localPosition_{0.f};
@@ -81,6 +86,14 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 1;
+    // The world pose, computed on demand from the parent's and kept until this or an ancestor moves.
+    mutable Vec3 worldPosition_{0.f};
+    mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable Vec3 worldScale_{1.f};
+    mutable uint64_t worldVersion_ = 1;  // the largest version_ up the chain
+    mutable uint64_t worldLineage_ = 0;  // the largest lineage_ up the chain
+    mutable bool worldDirty_ = true;
+    uint64_t lineage_ = 0;  // set when re-parented
 };
 
 }  // namespace ph

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
+
 #include "recorder.h"
+#include <gtest/gtest.h>
 
 namespace ph {
 namespace {
@@ -122,6 +122,48 @@ TEST_F(FrameLoopTest, TasksEndWithTheirOwner) {
     scene.Frame(0.02f);
     EXPECT_EQ(scene.taskCount(), 0u);
     EXPECT_EQ(log.Count("task next frame"), 1) << "it ran in the frame its owner died, then stopped";
+}
+
+// Only the hooks a class declares are delivered from the per-hook lists; a class inherits the hooks
+// its bases declare, and a component handed over as a plain pointer gets every hook.
+class LateOnly : public Component {
+public:
+    explicit LateOnly(HookLog& log, std::string id) : log_(log), id_(std::move(id)) {}
+    void OnLateTick() override { log_.lines.push_back(id_ + ".late"); }
+
+protected:
+    HookLog& log_;
+    std::string id_;
+};
+class LateAndTick : public LateOnly {
+public:
+    using LateOnly::LateOnly;
+    void OnTick() override { log_.lines.push_back(id_ + ".tick"); }
+};
+
+TEST_F(FrameLoopTest, FrameHooksReachTheClassesThatDeclareThemInHierarchyOrder) {
+    EXPECT_EQ(Component::FrameHooksOf<LateOnly>(), unsigned(kHookLateTick));
+    EXPECT_EQ(Component::FrameHooksOf<LateAndTick>(), unsigned(kHookLateTick | kHookTick));
+    EXPECT_EQ(Component::FrameHooksOf<Recorder>(), unsigned(kAllFrameHooks));
+
+    GameObject* root = scene.NewObject("root");
+    root->AddComponent<LateOnly>(log, "l");
+    GameObject* child = scene.NewObject("child", &root->transform());
+    child->AddComponent<LateAndTick>(log, "lt");
+    Component* plain = child->AddComponent(std::make_unique<LateOnly>(log, "p"));
+    EXPECT_EQ(plain->frameHooks(), unsigned(kAllFrameHooks));
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"lt.tick", "l.late", "lt.late", "p.late"}));
+
+    // A component added during a frame joins the lists from the next one; a disabled one leaves them.
+    log.lines.clear();
+    root->AddComponent<Recorder>(log, "r");
+    child->GetComponent<LateAndTick>()->SetEnabled(false);
+    scene.Frame(1 / 60.f);
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(log.Count("lt.tick"), 0);
+    EXPECT_EQ(log.Count("r.tick"), 2);
+    EXPECT_EQ(log.Count("l.late"), 2);
 }
 
 }  // namespace

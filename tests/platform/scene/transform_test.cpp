@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/scene/scene.h"
+
+#include <gtest/gtest.h>
 
 namespace ph {
 namespace {
@@ -26,7 +26,7 @@ TEST(TransformTest, EulerAnglesReadBackInZeroTo360) {
         Vec3 in, out;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},        {{0, -90, 0}, {0, 270, 0}},    {{-30, 45, 0}, {330, 45, 0}},
+        {{0, 0, 0}, {0, 0, 0}},           {{0, -90, 0}, {0, 270, 0}}, {{-30, 45, 0}, {330, 45, 0}},
         {{10, 200, -20}, {10, 200, 340}}, {{0, 360, 0}, {0, 0, 0}},   {{0, 725, 0}, {0, 5, 0}},
     };
     Scene scene;
@@ -108,6 +108,41 @@ TEST(TransformTest, VersionChangesWhenAnAncestorMoves) {
     const uint64_t v = b.version();
     a.SetPosition({1, 0, 0});
     EXPECT_NE(b.version(), v);
+}
+
+// The world pose is cached: every way a pose can change must reach the cached values of the whole
+// subtree below it, read or not in between.
+TEST(TransformTest, CachedWorldPoseFollowsEveryChangeAboveIt) {
+    Scene scene;
+    Transform& a = scene.NewObject("a")->transform();
+    Transform& b = scene.NewObject("b", &a)->transform();
+    Transform& c = scene.NewObject("c", &b)->transform();
+    c.SetLocalPosition({0, 0, 1});
+    ExpectNear(c.position(), {0, 0, 1});  // cached now, all the way up
+
+    a.SetLocalPosition({1, 0, 0});
+    ExpectNear(c.position(), {1, 0, 1});
+    b.SetLocalRotation(QuatFromEuler({0, 90, 0}));
+    ExpectNear(c.position(), {2, 0, 0});
+    ExpectNear(c.forward(), {1, 0, 0});
+    a.SetLocalScale(Vec3(3.f));
+    ExpectNear(c.position(), {4, 0, 0});
+    ExpectNear(c.lossyScale(), Vec3(3.f));
+
+    // Moving a parent whose cache is stale while a grandchild's is fresh still reaches the grandchild.
+    b.position();
+    a.SetLocalPosition({0, 0, 0});
+    a.SetLocalPosition({0, 1, 0});
+    ExpectNear(c.position(), {3, 1, 0});
+
+    Transform& d = scene.NewObject("d")->transform();
+    d.SetPosition({0, -10, 0});
+    b.SetParent(&d, false);  // keeps the local pose: the world pose changes
+    ExpectNear(c.position(), {1, -10, 0});
+    ExpectNear(c.lossyScale(), Vec3(1.f));
+    ExpectNear(c.TransformPoint({0, 0, 1}), {2, -10, 0});
+    const glm::mat4 m = c.localToWorldMatrix();
+    ExpectNear(Vec3(m[3]), {1, -10, 0});
 }
 
 }  // namespace

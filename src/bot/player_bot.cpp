@@ -1,4 +1,4 @@
-#include "player/player_bot.h"
+#include "bot/player_bot.h"
 
 #include "core/game_event.h"
 #include "core/game_mode_state.h"

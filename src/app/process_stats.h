@@ -1,0 +1,16 @@
+#pragma once
+// What the operating system knows about this process: how long ago it started and how much memory
+// it holds. Linux only (reads /proc); zero where it cannot be read.
+
+#include <cstdint>
+
+namespace ph {
+
+// Seconds since the kernel started this process (exec and library loading included); the kernel
+// keeps the start in clock ticks, so this is good to about 10 ms.
+double SecondsSinceProcessStart();
+// Resident memory now, and the most it has been, in KiB.
+uint64_t ResidentKb();
+uint64_t PeakResidentKb();
+
+}  // namespace ph

@@ -1,0 +1,75 @@
+#include "app/render_loop_run.h"
+
+#include "platform/input/input.h"
+#include "platform/render/offscreen_context.h"
+#include "platform/render/renderer.h"
+
+#include "app/game_loop.h"
+#include "app/headless_run.h"
+#include "app/process_stats.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <numeric>
+#include <string>
+
+namespace ph {
+
+RenderLoopResult RunRenderLoop(Scene& scene, const RenderLoopOptions& options) {
+    RenderLoopResult result;
+    std::unique_ptr<OffscreenContext> context =
+        OffscreenContext::Create(options.width, options.height, options.msaaSamples, &result.error);
+    if (!context) return result;
+    result.backend = context->backend();
+    result.samples = context->samples();
+    std::unique_ptr<Renderer> renderer = Renderer::Create(&result.error);
+    if (!renderer) return result;
+    result.glInfo = renderer->glInfo();
+    renderer->SetOverlay(options.overlay);
+
+    using Clock = std::chrono::steady_clock;
+    for (int f = 0; f < options.frames; ++f) {
+        const auto t0 = Clock::now();
+        Input::BeginFrame();
+        GameLoopFrame(scene, *renderer, kHeadlessFrameDelta, context->width(), context->height(),
+                      [&] { context->Bind(); });
+        context->Finish();
+        result.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (f == 0) result.firstFrameSeconds = SecondsSinceProcessStart();
+    }
+    result.residentKb = ResidentKb();
+    result.peakResidentKb = PeakResidentKb();
+    const RenderStats& stats = renderer->stats();
+    result.drawCalls = stats.drawCalls;
+    result.meshesDrawn = stats.meshesDrawn;
+    result.cameras = stats.cameras;
+    renderer.reset();
+    result.ok = true;
+    return result;
+}
+
+std::string FormatRenderLoopReport(const std::string& sceneName, const RenderLoopResult& r) {
+    std::vector<double> sorted = r.frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    const double median = n ? sorted[n / 2] : 0.0;
+    const double p95 = n ? sorted[std::min(n - 1, n * 95 / 100)] : 0.0;
+    const double mean = n ? std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(n) : 0.0;
+    char buf[1024];
+    std::snprintf(buf, sizeof buf,
+                  "render loop of %s: %zu frames at 1/60 s\n"
+                  "  gl: %s, %s, %s\n"
+                  "  frame time: median %.2f ms, mean %.2f ms, 95th percentile %.2f ms\n"
+                  "  last frame: %d cameras, %d draw calls, %d meshes\n"
+                  "  first frame finished %.3f s after process start\n"
+                  "  resident memory %.1f MB (peak %.1f MB)\n",
+                  sceneName.c_str(), n, r.backend.c_str(), r.glInfo.c_str(),
+                  r.samples ? (std::to_string(r.samples) + "x MSAA").c_str() : "no MSAA", median, mean, p95,
+                  r.cameras, r.drawCalls, r.meshesDrawn, r.firstFrameSeconds,
+                  static_cast<double>(r.residentKb) / 1024.0, static_cast<double>(r.peakResidentKb) / 1024.0);
+    return buf;
+}
+
+}  // namespace ph
