@@ -32,6 +32,11 @@ FUZZ_SEED ?= 1
 fuzz: sanitized
 	@python3 tools/fuzz/fuzz.py --exe $(TEST_DIR)/pesthouse --count $(FUZZ_COUNT) --seed $(FUZZ_SEED) --jobs $(JOBS)
 
+# The bots play SOAK_DAYS game days per mode under the sanitizer build.
+SOAK_DAYS ?= 10
+soak: sanitized
+	@python3 tools/soak/soak.py --exe $(TEST_DIR)/pesthouse --days $(SOAK_DAYS)
+
 bench: release
 	@tools/run-benches $(RELEASE_DIR)
 

@@ -10,6 +10,7 @@
 #include "app/headless_run.h"
 #include "app/render_loop_run.h"
 #include "app/screenshot_run.h"
+#include "app/soak_monitor.h"
 #include "app/view_select.h"
 #include "app/windowed_run.h"
 #include "core/game_manager.h"
@@ -142,16 +143,26 @@ int main(int argc, char** argv) {
     }
 
     std::optional<PlayerBot> bot;
+    std::optional<SoakMonitor> soak;
     HeadlessHooks hooks;
     float seconds = cl.seconds;
     if (cl.bot) {
         bot.emplace(scene);
-        hooks.beforeFrame = [&] { bot->BeforeFrame(); };
         hooks.done = [&] { return bot->finished(); };
         if (!cl.secondsGiven) seconds = kBotSecondsLimit;
+        // Given a time, the bot plays all of it (a soak run) and the run watches poses and memory.
+        if (cl.secondsGiven) {
+            bot->KeepPlaying(true);
+            soak.emplace(scene);
+        }
+        hooks.beforeFrame = [&] {
+            if (soak) soak->BeforeFrame();
+            bot->BeforeFrame();
+        };
     }
     const RunReport report = RunHeadless(scene, seconds, hooks);
     if (bot) std::fputs(bot->Report().c_str(), stdout);
+    if (soak) std::fputs(soak->Report().c_str(), stdout);
     std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(),
                             static_cast<float>(report.frames) * kHeadlessFrameDelta, report)
                    .c_str(),

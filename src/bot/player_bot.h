@@ -34,7 +34,10 @@ public:
     // The surfaces the creature held on to, in order ("floor", "wall", "ceiling", ...), without repeats.
     const std::vector<std::string>& surfaces() const { return surfaces_; }
     int meals() const { return meals_; }
-    bool finished() const { return phase_ == Phase::Done; }
+    bool finished() const { return phase_ == Phase::Done && !keepPlaying_; }
+    // Soak runs: once the goal is reached (or given up) the bot keeps playing -- it explores, eats
+    // what its head touches and flees from humans nearby -- instead of finishing.
+    void KeepPlaying(bool on) { keepPlaying_ = on; }
 
     // Joystick axes (x = "Horizontal", y = "Vertical") that walk a creature on any surface towards a
     // world direction: turn towards it within the plane it stands on, walk once roughly facing it.
@@ -44,9 +47,10 @@ public:
     static std::string SurfaceName(const Transform& creature);
 
 private:
-    enum class Phase { Start, ToWall, IntoWall, UpWall, AcrossCeiling, Drop, Upright, ToFood, Eat, Fly, Done };
+    enum class Phase { Start, ToWall, IntoWall, UpWall, AcrossCeiling, Drop, Upright, ToFood, Eat, Fly, Done, Roam };
 
     void Cockroach(float now);
+    void Roam(float now);
     void Mosquito(float now);
     void Enter(Phase phase, float now);
     void Log(const std::string& line);
@@ -80,6 +84,15 @@ private:
     std::vector<std::string> surfaces_;
     std::string candidate_;
     int candidateFrames_ = 0;
+    bool keepPlaying_ = false;
+    // Roaming: the current heading, when it was chosen, whether fleeing, the bot's own random state
+    // (so the game's random source sees the same draws as without the bot).
+    Vec3 roamHeading_{0.f, 0.f, 1.f};
+    float roamChosen_ = -100.f;
+    bool fleeing_ = false;
+    uint32_t roamRandom_ = 0x9e3779b9u;
+    int roamFrames_ = 0;
+    int flights_ = 0;
 };
 
 }  // namespace ph

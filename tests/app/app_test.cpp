@@ -1,14 +1,12 @@
 #include "app/command_line.h"
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ph {
 namespace {
@@ -32,7 +30,8 @@ RunResult RunGame(const std::string& args) {
 
 TEST(AppTest, HeadlessRunOfTheSandboxPrintsItsReport) {
     const RunResult r = RunGame("--headless --scene Sandbox --seconds 2 --data-dir " +
-                                std::filesystem::temp_directory_path().string() + "/ph_app_data_" + std::to_string(::getpid()));
+                                std::filesystem::temp_directory_path().string() + "/ph_app_data_" +
+                                std::to_string(::getpid()));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("headless run of Sandbox: 2.0 game seconds"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("frames 120, fixed steps 100"), std::string::npos) << r.output;
@@ -40,8 +39,10 @@ TEST(AppTest, HeadlessRunOfTheSandboxPrintsItsReport) {
 }
 
 TEST(AppTest, ABrokenSceneExitsNonZeroNamingTheFileAndJsonPath) {
-    const auto path = std::filesystem::temp_directory_path() / ("ph_broken_scene_" + std::to_string(::getpid()) + ".json");
-    std::ofstream(path) << R"({"objects": [ {"name": "A", "components": [ {"type": "BoxCollider", "size": "big"} ]} ]})";
+    const auto path =
+        std::filesystem::temp_directory_path() / ("ph_broken_scene_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(path)
+        << R"({"objects": [ {"name": "A", "components": [ {"type": "BoxCollider", "size": "big"} ]} ]})";
     const RunResult r = RunGame("--headless --scene " + path.string());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find(path.string()), std::string::npos) << r.output;
@@ -82,7 +83,8 @@ TEST(AppTest, BadCommandLinesAndScenePathsFailClearlyWithoutHanging) {
 // A first game of each mode, as a new player would start it: the tutorial holds the creature until
 // its tips have been read, then the bot plays.
 TEST(AppTest, BotRunsClimbToTheCeilingAndEatAsTheCockroachAndFlyARoundAsTheMosquito) {
-    const std::string data = std::filesystem::temp_directory_path().string() + "/ph_bot_data_" + std::to_string(::getpid());
+    const std::string data =
+        std::filesystem::temp_directory_path().string() + "/ph_bot_data_" + std::to_string(::getpid());
     std::filesystem::remove_all(data);
     const RunResult roach = RunGame("--bot --scene GameMode1 --data-dir " + data);
     EXPECT_EQ(roach.exitCode, 0) << roach.output;
@@ -95,6 +97,23 @@ TEST(AppTest, BotRunsClimbToTheCeilingAndEatAsTheCockroachAndFlyARoundAsTheMosqu
     EXPECT_NE(mosquito.output.find("tip: 你是一只蚊子。"), std::string::npos) << mosquito.output;
     EXPECT_NE(mosquito.output.find("reached waypoint 3"), std::string::npos) << mosquito.output;
     EXPECT_NE(mosquito.output.find("flew "), std::string::npos) << mosquito.output;
+    std::filesystem::remove_all(data);
+}
+
+// Given a time, the bot plays all of it: past its round it explores, eats and flees, and the run
+// reports the poses it watched and the memory it used.
+TEST(AppTest, ABotGivenATimeKeepsPlayingUntilItIsUp) {
+    const std::string data =
+        std::filesystem::temp_directory_path().string() + "/ph_soak_data_" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const RunResult r = RunGame("--bot --scene GameMode2 --seconds 75 --data-dir " + data);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("flew "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("keeps playing: explores, eats and flees"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("headless run of GameMode2: 75.0 game seconds"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("soak: 4500 frames"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(", 0 not finite"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("day 1 07:00 at 60.0 s"), std::string::npos) << r.output;
     std::filesystem::remove_all(data);
 }
 
