@@ -325,7 +325,9 @@ bool Builder::ApplyOverride(GameObject& root, const json& ov, const std::string&
                                                           "fields",   "components", "comment"};
     for (auto& [key, value] : ov.items())
         if (!kKeys.count(key)) return Fail(at + "." + key, "unknown override key " + Quote(key));
-    std::string path = ov.value("path", "");
+    if (ov.contains("path") && !ov["path"].is_string())
+        return Fail(at + ".path", "expected an object path (string), got " + TypeName(ov["path"]));
+    const std::string path = ov.contains("path") ? ov["path"].get<std::string>() : "";
     GameObject* target = &root;
     if (!path.empty() && path != ".") {
         Transform* t = root.transform().Find(path);
@@ -454,10 +456,16 @@ public:
             ~Pop() { t_build.templates.pop_back(); }
         } pop;
         Builder builder(registry_, scene, file_);
-        GameObject* o = builder.BuildObject(root_, parent, "$");
-        if (o && !o->name().empty() && o->name() == "GameObject") o->SetName(name_);
-        if (o && builder.ResolveRefs(o) && builder.RunChecks()) return o;
-        *error = builder.error();
+        GameObject* o = nullptr;
+        try {
+            o = builder.BuildObject(root_, parent, "$");
+            if (o && !o->name().empty() && o->name() == "GameObject") o->SetName(name_);
+            if (o && builder.ResolveRefs(o) && builder.RunChecks()) return o;
+            *error = builder.error();
+        } catch (const json::exception& e) {
+            // A check the builder lacks: still an error naming the file.
+            *error = file_ + ": unexpected content: " + e.what();
+        }
         if (o) scene.DestroyImmediate(o);
         return nullptr;
     }
@@ -474,6 +482,46 @@ GameObject* BuildTemplate(const Blueprint& blueprint, Scene& scene, Transform* p
     GameObject* o = blueprint.Build(scene, parent);
     if (!o) *error = "failed to build";
     return o;
+}
+
+// The objects of a parsed scene file, unborn, into target; on failure nothing of them stays.
+Status BuildScene(const TypeRegistry& registry, const json& doc, const std::string& fileLabel,
+                  Scene& target) {
+    Builder builder(registry, target, fileLabel);
+    std::vector<GameObject*> built;
+    auto discard = [&] {
+        for (auto it = built.rbegin(); it != built.rend(); ++it) target.DestroyImmediate(*it);
+        return Status::Error(builder.error());
+    };
+    if (!doc.is_object()) {
+        builder.Fail("$", "expected a scene object with \"objects\", got " + TypeName(doc));
+        return discard();
+    }
+    for (auto& [key, value] : doc.items())
+        if (key != "name" && key != "objects" && key != "comment") {
+            builder.Fail("$." + key, "unknown scene key " + Quote(key));
+            return discard();
+        }
+    if (doc.contains("name")) {
+        if (!doc["name"].is_string()) {
+            builder.Fail("$.name", "expected a string, got " + TypeName(doc["name"]));
+            return discard();
+        }
+    }
+    if (!doc.contains("objects") || !doc["objects"].is_array()) {
+        builder.Fail("$.objects", "expected an array of objects");
+        return discard();
+    }
+    const json& objects = doc["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject* o = builder.BuildObject(objects[i], nullptr, "$.objects[" + std::to_string(i) + "]");
+        if (!o) return discard();
+        built.push_back(o);
+    }
+    if (!builder.ResolveRefs(nullptr) || !builder.RunChecks()) return discard();
+    // Only now, so a failed load leaves the target as it was.
+    if (doc.contains("name")) target.SetName(doc["name"].get<std::string>());
+    return {};
 }
 
 }  // namespace
@@ -541,43 +589,15 @@ Status SceneLoader::LoadFile(const std::string& path, Scene& target) const {
 Status SceneLoader::LoadText(const std::string& text, const std::string& fileLabel, Scene& target) const {
     Result<json> parsed = content::ParseJson(text, fileLabel);
     if (!parsed.ok()) return parsed.status();
-    const json& doc = *parsed;
-
-    Builder builder(registry_, target, fileLabel);
-    std::vector<GameObject*> built;
-    auto discard = [&] {
-        for (auto it = built.rbegin(); it != built.rend(); ++it) target.DestroyImmediate(*it);
-        return Status::Error(builder.error());
-    };
-    if (!doc.is_object()) {
-        builder.Fail("$", "expected a scene object with \"objects\", got " + TypeName(doc));
-        return discard();
+    const std::vector<GameObject*> before = target.roots();
+    try {
+        return BuildScene(registry_, *parsed, fileLabel, target);
+    } catch (const json::exception& e) {
+        // A check the builder lacks: still a load error naming the file, with nothing left behind.
+        for (GameObject* root : std::vector<GameObject*>(target.roots()))
+            if (std::find(before.begin(), before.end(), root) == before.end()) target.DestroyImmediate(root);
+        return Status::Error(fileLabel + ": unexpected content: " + e.what());
     }
-    for (auto& [key, value] : doc.items())
-        if (key != "name" && key != "objects" && key != "comment") {
-            builder.Fail("$." + key, "unknown scene key " + Quote(key));
-            return discard();
-        }
-    if (doc.contains("name")) {
-        if (!doc["name"].is_string()) {
-            builder.Fail("$.name", "expected a string, got " + TypeName(doc["name"]));
-            return discard();
-        }
-    }
-    if (!doc.contains("objects") || !doc["objects"].is_array()) {
-        builder.Fail("$.objects", "expected an array of objects");
-        return discard();
-    }
-    const json& objects = doc["objects"];
-    for (size_t i = 0; i < objects.size(); ++i) {
-        GameObject* o = builder.BuildObject(objects[i], nullptr, "$.objects[" + std::to_string(i) + "]");
-        if (!o) return discard();
-        built.push_back(o);
-    }
-    if (!builder.ResolveRefs(nullptr) || !builder.RunChecks()) return discard();
-    // Only now, so a failed load leaves the target as it was.
-    if (doc.contains("name")) target.SetName(doc["name"].get<std::string>());
-    return {};
 }
 
 Status SceneLoader::LoadAndSwitch(const std::string& nameOrPath, Scene& live, const TypeRegistry& registry) {

@@ -186,6 +186,17 @@ TEST_F(ContentLimitsTest, ABrokenReferencedFileFailsTheLoadNamingBothFiles) {
     EXPECT_TRUE(Load(R"({"objects": [ {"template": "Fine"} ]})").ok());
 }
 
+// Found by the fuzzer: an override path of the wrong type threw out of the loader and ended the game.
+TEST_F(ContentLimitsTest, AnOverridePathOfTheWrongTypeIsALoadError) {
+    Write("templates/Box.json", R"({"name": "Box", "children": [ {"name": "Lid"} ]})");
+    for (const char* path : {"false", "3", "[]", "null"}) {
+        SCOPED_TRACE(path);
+        ExpectMentions(Load(std::string(R"({"objects": [ {"template": "Box", "overrides": [ {"path": )") +
+                            path + R"(, "active": false} ]} ]})"),
+                       {"limits.json", "$.objects[0].overrides[0].path", "expected an object path"});
+    }
+}
+
 TEST_F(ContentLimitsTest, AFailedLoadLeavesTheTargetAsItWas) {
     Scene target;
     target.SetName("Before");
