@@ -52,9 +52,10 @@ TexturePtr Texture2D::Create(int width, int height, TextureFormat format, bool m
     return std::make_shared<Texture2D>(width, height, format, mipChain);
 }
 
-TexturePtr Texture2D::LoadFile(const std::string& path, std::string* error) {
-    Image image;
-    if (!ReadPng(path, image, error)) return nullptr;
+Result<TexturePtr> Texture2D::LoadFile(const std::string& path) {
+    Result<Image> read = ReadPng(path);
+    if (!read.ok()) return read.status();
+    const Image& image = *read;
     auto tex = Create(image.width, image.height, TextureFormat::RGBA32, true);
     // Files store the top row first; our row 0 is the bottom.
     const size_t row = static_cast<size_t>(image.width) * 4;
@@ -70,13 +71,15 @@ TexturePtr Texture2D::Load(const std::string& name) {
     std::lock_guard lock(cache.mutex);
     if (auto it = cache.byName.find(name); it != cache.byName.end()) return it->second;
     if (cache.failed.count(name)) return nullptr;
-    std::string error;
     const std::string path = ContentPaths::Root() + "/textures/" + name + ".png";
-    TexturePtr tex = name.find("..") == std::string::npos ? LoadFile(path, &error) : nullptr;
+    Result<TexturePtr> loaded = name.find("..") == std::string::npos
+                                    ? LoadFile(path)
+                                    : Result<TexturePtr>::Error("not a texture name");
+    TexturePtr tex = loaded.ok() ? *loaded : nullptr;
     if (!tex) {
-        if (error.empty()) error = "not a texture name";
+        const std::string error = loaded.message();
         Debug::LogWarning("texture " + name + " not loaded: " + error);
-        cache.failed[name] = path + ": " + error;
+        cache.failed[name] = error.find(path) == std::string::npos ? path + ": " + error : error;
         return nullptr;
     }
     tex->name_ = name;

@@ -37,8 +37,8 @@ public:
     // Loads name like Load (a failure is remembered too, so each file is read once) and says why
     // it cannot be used.
     static Status Check(const std::string& name);
-    // Any PNG file (not cached); null with *error set on failure.
-    static TexturePtr LoadFile(const std::string& path, std::string* error = nullptr);
+    // Any PNG file (not cached).
+    static Result<TexturePtr> LoadFile(const std::string& path);
     // Forgets the textures Load() has shared (tests; the textures stay alive while referenced).
     static void ClearCache();
 

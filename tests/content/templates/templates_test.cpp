@@ -504,10 +504,10 @@ TEST_F(Templates, GoodsWeaponsAndEffectsHaveWhatTheGameUses) {
 
 TEST_F(Templates, MarkImagesHaveAMarkAndATransparentSurround) {
     for (const char* mark : {"Bite", "Stain", "Scratch"}) {
-        std::string error;
-        TexturePtr t = Texture2D::LoadFile(
-            std::string(PESTHOUSE_CONTENT_DIR) + "/textures/marks/" + mark + ".png", &error);
-        ASSERT_TRUE(t) << error;
+        const Result<TexturePtr> loaded =
+            Texture2D::LoadFile(std::string(PESTHOUSE_CONTENT_DIR) + "/textures/marks/" + mark + ".png");
+        ASSERT_TRUE(loaded.ok()) << loaded.message();
+        const TexturePtr& t = *loaded;
         int opaque = 0, clear = 0;
         for (const Vec4& p : t->GetPixels()) (p.a > 0.f ? opaque : clear) += 1;
         EXPECT_GT(opaque, 20) << mark;
