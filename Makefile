@@ -1,16 +1,20 @@
-# The two commands of the README: `make play` and `make test`. Also `make bench`.
+# The two commands of the README: `make play` and `make test`. Also `make bench` and `make format`.
 JOBS ?= 2
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 ARGS ?=
+# The sub-makes CMake runs would announce every directory they enter and leave.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: play test bench deps release clean fuzz soak sanitized
+.PHONY: play test bench deps release format clean fuzz soak sanitized
 
 deps:
 	@tools/install-deps
 
+# Quiet: compiler warnings and errors only, no progress lines (an up-to-date build prints nothing).
 release: deps
-	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DPESTHOUSE_TESTS=OFF > /dev/null
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DPESTHOUSE_TESTS=OFF \
+	  -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF > /dev/null
 	@cmake --build $(RELEASE_DIR) -j$(JOBS)
 
 play: release
@@ -39,6 +43,10 @@ soak: sanitized
 
 bench: release
 	@tools/run-benches $(RELEASE_DIR)
+
+# Rewrites the C++ files of src/ tests/ bench/ tools/ as .clang-format says; `make test` checks them.
+format: deps
+	@cmake -DSOURCE_DIR=$(CURDIR) -DFIX=ON -P cmake/check_format.cmake
 
 clean:
 	rm -rf build

@@ -39,7 +39,7 @@ void BM_LoadGameMode1(benchmark::State& state) {
     for (auto _ : state) {
         Random::Seed(1);
         Time::Reset();
-        GameModeState::gameMode = 1;
+        GameModeState::gameMode = GameMode::Cockroach;
         Scene scene;
         const Status r = SceneLoader::LoadAndSwitch("GameMode1", scene);
         if (!r.ok()) state.SkipWithError(r.message().c_str());
@@ -53,7 +53,7 @@ BENCHMARK(BM_LoadGameMode1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The bake of the house's real geometry, with no cache to read.
 void BM_HouseNavBakeCold(benchmark::State& state) {
     Setup();
-    GameModeState::gameMode = 1;
+    GameModeState::gameMode = GameMode::Cockroach;
     Scene scene;
     if (const Status r = SceneLoader::LoadAndSwitch("GameMode1", scene); !r.ok()) {
         state.SkipWithError(r.message().c_str());
@@ -76,7 +76,7 @@ BENCHMARK(BM_HouseNavBakeCold)->Unit(benchmark::kMillisecond);
 // The same house's navmesh read back from the cache file (key, read, checksum, Detour init).
 void BM_HouseNavBakeCached(benchmark::State& state) {
     Setup();
-    GameModeState::gameMode = 1;
+    GameModeState::gameMode = GameMode::Cockroach;
     Scene scene;
     if (const Status r = SceneLoader::LoadAndSwitch("GameMode1", scene); !r.ok()) {
         state.SkipWithError(r.message().c_str());

@@ -1,8 +1,10 @@
 # cmake -DSOURCE_DIR=<repo> -DWORK_DIR=<scratch dir> -P check_target_graph.cmake
 #
 # Configures the game without tests and benches, takes `cmake --graphviz` of its targets and fails when
-# a target links a higher layer than its own or when the targets of one layer link in a cycle. The
-# layers come from src/CMakeLists.txt (target_layers.txt). Prints the graph of our targets either way.
+# a target links a higher layer than its own, when the targets of one layer link in a cycle, or when a
+# file under src/ includes a header of a folder above its own (which linking alone would not show: a
+# header-only use). The layers come from src/CMakeLists.txt (target_layers.txt). Prints the graph of
+# our targets either way.
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR OR NOT WORK_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<repo> -DWORK_DIR=<dir> -P check_target_graph.cmake")
@@ -30,19 +32,26 @@ set(rank_state 1)
 set(rank_behaviour 2)
 set(rank_screens 3)
 set(rank_outside 4)
+set(faults "")
 file(STRINGS ${WORK_DIR}/build/target_layers.txt layer_lines)
 set(targets "")
 foreach(line ${layer_lines})
   string(REPLACE " " ";" fields "${line}")
   list(GET fields 0 target)
   list(GET fields 1 layer)
+  list(GET fields 2 dir)
   set(layer_of_${target} ${layer})
   list(APPEND targets ${target})
+  # A folder sits as high as its highest target (core/ holds the state and the game manager).
+  if(NOT DEFINED layer_of_dir_${dir} OR rank_${layer} GREATER rank_${layer_of_dir_${dir}})
+    set(layer_of_dir_${dir} ${layer})
+  endif()
+  list(APPEND dirs ${dir})
 endforeach()
+list(REMOVE_DUPLICATES dirs)
 
 # graphviz writes each edge as `"nodeA" -> "nodeB"  // from -> to`, private edges with a style after it.
 file(STRINGS ${WORK_DIR}/targets.dot edge_lines REGEX "// [^ ]+ -> [^ ]+")
-set(faults "")
 set(edges "")  # one list item per edge, sorted for the printout
 foreach(line ${edge_lines})
   string(REGEX MATCH "// ([^ ]+) -> ([^ ]+)" _ "${line}")
@@ -62,6 +71,37 @@ endforeach()
 list(SORT edges)
 list(JOIN edges "\n  " edge_text)
 message("our targets and their links (layer, target -> target):\n  ${edge_text}")
+
+# Includes: "platform/…" is the engine; "core/…", "ui/…" … the folder of that name.
+# The engine's include root already stops a plain "core/…" there; climbing with ".." would not be.
+foreach(dir ${dirs})
+  set(own ${layer_of_dir_${dir}})
+  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/${dir}/*.h ${SOURCE_DIR}/src/${dir}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+    foreach(line ${includes})
+      if(NOT line MATCHES "\"([^\"]+)\"")
+        continue()
+      endif()
+      set(header ${CMAKE_MATCH_1})
+      if(header MATCHES "^\\.\\./" OR header MATCHES "/\\.\\./")
+        string(APPEND faults "  ${source} includes \"${header}\": name headers from src/, not by climbing\n")
+        continue()
+      endif()
+      if(NOT header MATCHES "^([^/]+)/")
+        continue()
+      endif()
+      set(folder ${CMAKE_MATCH_1})
+      if(folder STREQUAL "platform" OR NOT DEFINED layer_of_dir_${folder})
+        continue()
+      endif()
+      set(theirs ${layer_of_dir_${folder}})
+      if(rank_${theirs} GREATER rank_${own})
+        string(APPEND faults "  ${source} (${own}) includes \"${header}\", a higher layer (${theirs})\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
 
 # Kahn both ways: take away targets that link nothing left, then targets nothing left links; what
 # stays is on a cycle.
@@ -103,4 +143,4 @@ if(faults)
   message(FATAL_ERROR "the target graph breaks the layers:\n${faults}")
 endif()
 list(LENGTH targets count)
-message("${count} targets, no link up a layer, no cycle")
+message("${count} targets: no link or include up a layer, no cycle")

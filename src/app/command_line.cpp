@@ -48,7 +48,8 @@ const char* UsageText() {
            "  --bench-frames N    time N frames of the game loop rendered off-screen at 1280x720, print a report\n"
            "  --view NAME         look through the scene's camera View_NAME (a room, the table top, ...)\n"
            "  --free-fly          inspect: drag to look, WASD to move, Q/E down and up, Shift to hurry\n"
-           "  --verbose           echo the developer log to stderr\n";
+           "  --verbose           echo the developer log to stderr\n"
+           "  --fps               print the frame rate once a second (F3 in the window shows it on screen)\n";
 }
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -76,6 +77,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             cl.freeFly = true;
         } else if (arg == "--verbose") {
             cl.verbose = true;
+        } else if (arg == "--fps") {
+            cl.fps = true;
         } else if (arg == "--help" || arg == "-h") {
             cl.help = true;
         } else if (arg == "--scene") {

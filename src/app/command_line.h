@@ -26,6 +26,7 @@ struct CommandLine {
     std::string view;           // --view NAME: look through the scene's camera "View_NAME" (or NAME)
     bool freeFly = false;       // --free-fly: an inspection camera instead of the game's
     bool verbose = false;
+    bool fps = false;           // --fps: log the frame rate once a second
     bool help = false;
     std::string error;  // set when the arguments could not be read
 };

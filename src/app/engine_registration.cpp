@@ -1,7 +1,11 @@
 #include "app/engine_registration.h"
 
 #include "audio/game_audio_components.h"
+#include "camera/camera_components.h"
+#include "camera/look_components.h"
 #include "core/core_components.h"
+#include "humans/humans_components.h"
+#include "humans/weapon_components.h"
 #include "navigation/navigation_components.h"
 #include "platform/anim/anim_components.h"
 #include "platform/anim/animator_controller_library.h"
@@ -39,8 +43,12 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterCoreComponents(registry);
     RegisterGameAudioComponents(registry);
     RegisterNavigationComponents(registry);
+    RegisterHumansComponents(registry);
+    RegisterWeaponComponents(registry);
+    RegisterLookComponents(registry);
     RegisterWorldComponents(registry);
     RegisterPlayerComponents(registry);
+    RegisterCameraComponents(registry);
     RegisterGameUiComponents(registry);
 }
 

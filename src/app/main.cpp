@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/engine_registration.h"
+#include "app/frame_rate_overlay.h"
 #include "app/free_fly_camera.h"
 #include "app/headless_run.h"
 #include "app/render_loop_run.h"
@@ -18,6 +19,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/content_paths.h"
 #include "platform/content/scene_loader.h"
+#include "platform/input/input.h"
 #include "platform/nav/nav_mesh_cache.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/debug_log.h"
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
     SetContentRoot(cl.contentDir.empty() ? ContentPaths::Root() : cl.contentDir);
     const bool windowed = !cl.headless && cl.screenshot.empty() && cl.benchFrames == 0;
     AudioMixer::Init(windowed ? AudioDeviceKind::Sdl : AudioDeviceKind::Null);
+    if (windowed && AudioMixer::deviceKind() != AudioDeviceKind::Sdl)
+        std::fprintf(stderr, "pesthouse: no sound device found; playing silently\n");
     Random::Seed(cl.seed);
     Time::Reset();
     RegisterAllComponents(TypeRegistry::Global());
@@ -84,8 +88,8 @@ int main(int argc, char** argv) {
     NavMeshCache::SetDirectory(dataDir + "/cache");
 
     // Starting a game scene directly plays its mode, as choosing it in the menu would.
-    if (cl.scene == "GameMode1") GameModeState::gameMode = 1;
-    if (cl.scene == "GameMode2") GameModeState::gameMode = 2;
+    if (cl.scene == "GameMode1") GameModeState::gameMode = GameMode::Cockroach;
+    if (cl.scene == "GameMode2") GameModeState::gameMode = GameMode::Mosquito;
     Scene scene;
     const Status loaded = SceneLoader::LoadAndSwitch(cl.scene, scene);
     if (!loaded.ok()) {
@@ -102,12 +106,24 @@ int main(int argc, char** argv) {
         return Finish(scene, 1);
     }
 
+    // The frame-rate counter in the window (F3), and its log line with --fps.
+    if (windowed || cl.fps) FrameRateOverlay::Attach(scene, cl.fps);
+
     UiOverlay overlay;
+    std::optional<PlayerBot> bot;
     if (!cl.screenshot.empty()) {
         ScreenshotOptions shot;
         shot.path = cl.screenshot;
         shot.frames = cl.frames;
         if (cl.msaa >= 0) shot.msaaSamples = cl.msaa;
+        // With --bot the picture shows where the bot has got to after the frames.
+        if (cl.bot) {
+            bot.emplace(scene);
+            shot.beforeFrame = [&] {
+                Input::BeginFrame();
+                bot->BeforeFrame();
+            };
+        }
         shot.overlay = [&](int w, int h) { overlay.Draw(scene, w, h); };
         const ScreenshotResult r = RunScreenshot(scene, shot);
         if (!r.ok) {
@@ -142,7 +158,6 @@ int main(int argc, char** argv) {
         AudioMixer::Init(AudioDeviceKind::Null);
     }
 
-    std::optional<PlayerBot> bot;
     std::optional<SoakMonitor> soak;
     HeadlessHooks hooks;
     float seconds = cl.seconds;

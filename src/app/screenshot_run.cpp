@@ -29,7 +29,10 @@ ScreenshotResult RunScreenshot(Scene& scene, const ScreenshotOptions& options) {
 
     // The game sees the picture's size as its screen from the first frame on.
     Screen::SetSize(context->width(), context->height());
-    for (int f = 0; f < options.frames; ++f) scene.Frame(kHeadlessFrameDelta);
+    for (int f = 0; f < options.frames; ++f) {
+        if (options.beforeFrame) options.beforeFrame();
+        scene.Frame(kHeadlessFrameDelta);
+    }
 
     context->Bind();
     renderer->Render(scene, context->width(), context->height());

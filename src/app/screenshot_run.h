@@ -15,6 +15,8 @@ struct ScreenshotOptions {
     int width = 1280;  // pixels
     int height = 720;
     int msaaSamples = 4;  // a still picture is worth the samples even on software GL
+    // Before each scene frame (a bot plays here).
+    std::function<void()> beforeFrame;
     // Drawn over the 3D pass, as in the window: the UI draws here.
     std::function<void(int framebufferWidth, int framebufferHeight)> overlay;
 };

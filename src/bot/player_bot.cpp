@@ -24,8 +24,6 @@ namespace {
 
 // The HUD shows one tip at a time; the bot reads them at about its pace.
 constexpr float kTipSeconds = 2.f;
-// Meeting a wall square on does not climb it: come in at this angle (degrees) off its normal.
-constexpr float kWallApproach = 20.f;
 constexpr float kPhaseTimeout = 60.f;
 // Roaming counts its frames; reported as seconds at the headless frame rate.
 constexpr double kRoamFrame = 1.0 / 60.0;
@@ -196,7 +194,7 @@ void PlayerBot::BeforeFrame() {
         Enter(Phase::Done, now);
         return;
     }
-    if (GameModeState::gameMode == 2)
+    if (GameModeState::gameMode == GameMode::Mosquito)
         Mosquito(now);
     else
         Cockroach(now);
@@ -259,150 +257,196 @@ bool PlayerBot::FindFood() {
     return static_cast<bool>(food_);
 }
 
+Vec2 PlayerBot::Towards(const Vec3& direction) const {
+    const PlayerController* pc = Controller();
+    if (!pc) return Vec2(0.f);
+    // The same reading of the screen as the controller's: where each push of the stick goes.
+    Vec3 forward, right;
+    if (pc->cameraRelative && pc->Steering(&forward, &right))
+        return SafeNormalize(Vec2(glm::dot(direction, right), glm::dot(direction, forward)));
+    return SteerAxes(pc->transform(), direction);
+}
+
 void PlayerBot::Cockroach(float now) {
-    PlayerController& pc = *Controller();
-    PlayerManager& pm = *PlayerManager::instance;
-    Transform& t = pc.transform();
-    const Vec3 p = t.position();
     TrackSurface();
-    const std::string surface = SurfaceName(t);
-    Vec2 axes(0.f);
     if (now - phaseStart_ > kPhaseTimeout && phase_ != Phase::Start) {
-        Log("gave up: stuck for a minute");
+        const Vec3 p = Controller()->transform().position();
+        Log(Format("gave up: stuck for a minute at (%.2f, %.2f, %.2f)", p.x, p.y, p.z) + " while " + PhaseName());
         Enter(Phase::Done, now);
-        Input::SetAxes(AxisSource::Script, axes);
+        Input::SetAxes(AxisSource::Script, Vec2(0.f));
         return;
     }
-    switch (phase_) {
-        case Phase::Start:
-            if (!FindFood()) {
-                Log("no food in the house");
-                Enter(Phase::Done, now);
-                break;
-            }
-            if (!FindWall()) {
-                Log("no wall in reach");
-                Enter(Phase::Done, now);
-                break;
-            }
-            Log(Format("heads for the wall at (%.2f, %.2f) to reach ", wallPoint_.x, wallPoint_.z) +
-                Foods::OfModel(*food_)->gameObject().name());
-            Enter(Phase::ToWall, now);
-            break;
-        case Phase::ToWall: {
-            const Vec3 corner = route_[routeIndex_];
-            if (glm::length(Flat(corner - p)) < 0.05f) {
-                if (++routeIndex_ == route_.size()) Enter(Phase::IntoWall, now);
-                break;
-            }
-            axes = SteerAxes(t, Flat(corner - p));
-            break;
-        }
-        case Phase::IntoWall:
-            if (surface == "wall") {
-                Enter(Phase::UpWall, now);
-                break;
-            }
-            axes = SteerAxes(t, glm::angleAxis(kWallApproach * kDeg2Rad, kUp) * -wallNormal_);
-            break;
-        case Phase::UpWall: {
-            if (surface == "ceiling") {
-                Enter(Phase::AcrossCeiling, now);
-                break;
-            }
-            // Slanting (towards the food) also meets the ceiling off square, which it needs to turn.
-            const Vec3 tangent = glm::cross(kUp, wallNormal_);
-            const float toFood = food_ ? glm::dot(Flat(food_->transform().position() - p), tangent) : 0.f;
-            axes = SteerAxes(t, kUp + tangent * (toFood < 0.f ? -0.4f : 0.4f));
-            break;
-        }
-        case Phase::AcrossCeiling: {
-            if (!food_) {
-                FindFood();
-                if (!food_) break;
-            }
-            // Stop a little short, so the drop lands beside the food rather than on it.
-            const Vec3 gap = Flat(food_->transform().position() - p);
-            if (glm::length(gap) < 0.08f) {
-                // Turned upright, its grip pushes it off the ceiling and it drops straight down.
-                if (++settled_ > 20) {
-                    Log("lets go of the ceiling above the food");
-                    Press(static_cast<int>(Key::R));
-                    Enter(Phase::Drop, now);
-                }
-                break;
-            }
-            settled_ = 0;
-            axes = SteerAxes(t, gap);
-            break;
-        }
-        case Phase::Drop:
-            if (pc.inGround &&
-                glm::length(pc.playerRigidbody ? pc.playerRigidbody->velocity() : Vec3(0.f)) < 0.05f &&
-                now - phaseStart_ > 0.5f) {
-                if (++settled_ > 20) {
-                    Log(Format("landed at (%.2f, %.2f, %.2f)", p.x, p.y, p.z));
-                    // Upside down after a fall it would push itself off whatever it lies on.
-                    if (t.up().y < 0.7f) Press(static_cast<int>(Key::R));
-                    Enter(Phase::Upright, now);
-                }
-            } else {
-                settled_ = 0;
-            }
-            break;
-        case Phase::Upright:
-            if (now - phaseStart_ < 0.3f) break;
-            if (p.y < 0.05f) {
-                Log("missed the table: back to the wall");
-                if (++attempts_ >= 3) {
-                    Enter(Phase::Done, now);
-                    break;
-                }
-                Enter(Phase::Start, now);
-                break;
-            }
-            Enter(Phase::ToFood, now);
-            break;
-        case Phase::ToFood: {
-            if (!food_ && !FindFood()) {
-                Enter(Phase::Done, now);
-                break;
-            }
-            const GameObject* look =
-                pm.contactTargetInstance ? pm.contactTargetInstance->lookObject.get() : nullptr;
-            if (look && look->CompareTag("Foods")) {
-                if (Foods* foods = Foods::OfModel(*look)) {
-                    hpBefore_ = pm.hp();
-                    maxHpBefore_ = pm.maxHp;
-                    sizeBefore_ = t.localScale().x;
-                    meal_ = foods->RefTo(foods);
-                    Log("eats " + foods->gameObject().name());
-                    Input::SetKey(Key::E, true);
-                    held_ = static_cast<int>(Key::E);
-                    Enter(Phase::Eat, now);
-                    break;
-                }
-            }
-            axes = SteerAxes(t, food_->transform().position() - p);
-            break;
-        }
-        case Phase::Eat: {
-            // The food's model changes as it is eaten; the meal is over once the food is no more.
-            if (!meal_) {
-                Input::SetKey(Key::E, false);
-                held_ = 0;
-                ++meals_;
-                Log(Format("meal finished: hp %.0f/%.0f -> %.0f/%.0f", hpBefore_, maxHpBefore_, pm.hp(),
-                           pm.maxHp) +
-                    Format(", size %.4f -> %.4f", sizeBefore_, t.localScale().x));
-                Enter(Phase::Done, now);
-            }
-            break;
-        }
-        default:
-            break;
-    }
+    const Vec2 axes = Step(now);
     Input::SetAxes(AxisSource::Script, axes);
+}
+
+const char* PlayerBot::PhaseName() const {
+    switch (phase_) {
+        case Phase::Start: return "picking a food";
+        case Phase::ToWall: return "walking to the wall";
+        case Phase::IntoWall: return "walking into the wall";
+        case Phase::UpWall: return "climbing the wall";
+        case Phase::AcrossCeiling: return "crossing the ceiling";
+        case Phase::Drop: return "dropping";
+        case Phase::Upright: return "getting up";
+        case Phase::ToFood: return "walking to the food";
+        case Phase::Eat: return "eating";
+        case Phase::Fly: return "flying";
+        case Phase::Done: return "done";
+        case Phase::Roam: return "roaming";
+    }
+    return "?";
+}
+
+Vec2 PlayerBot::Step(float now) {
+    switch (phase_) {
+        case Phase::Start: return PickTarget(now);
+        case Phase::ToWall: return WalkToWall(now);
+        case Phase::IntoWall: return IntoWall(now);
+        case Phase::UpWall: return UpWall(now);
+        case Phase::AcrossCeiling: return AcrossCeiling(now);
+        case Phase::Drop: return Drop(now);
+        case Phase::Upright: return Upright(now);
+        case Phase::ToFood: return ToFood(now);
+        case Phase::Eat: return Eat(now);
+        default: return Vec2(0.f);
+    }
+}
+
+Vec2 PlayerBot::PickTarget(float now) {
+    if (!FindFood()) {
+        Log("no food in the house");
+        Enter(Phase::Done, now);
+        return Vec2(0.f);
+    }
+    if (!FindWall()) {
+        Log("no wall in reach");
+        Enter(Phase::Done, now);
+        return Vec2(0.f);
+    }
+    Log(Format("heads for the wall at (%.2f, %.2f) to reach ", wallPoint_.x, wallPoint_.z) +
+        Foods::OfModel(*food_)->gameObject().name());
+    Enter(Phase::ToWall, now);
+    return Vec2(0.f);
+}
+
+Vec2 PlayerBot::WalkToWall(float now) {
+    const Vec3 p = Controller()->transform().position();
+    const Vec3 corner = route_[routeIndex_];
+    if (glm::length(Flat(corner - p)) < 0.05f) {
+        if (++routeIndex_ == route_.size()) Enter(Phase::IntoWall, now);
+        return Vec2(0.f);
+    }
+    return Towards(Flat(corner - p));
+}
+
+Vec2 PlayerBot::IntoWall(float now) {
+    if (SurfaceName(Controller()->transform()) == "wall") {
+        Enter(Phase::UpWall, now);
+        return Vec2(0.f);
+    }
+    // Square on: pressing into a wall climbs it.
+    return Towards(-wallNormal_);
+}
+
+Vec2 PlayerBot::UpWall(float now) {
+    if (SurfaceName(Controller()->transform()) == "ceiling") {
+        Enter(Phase::AcrossCeiling, now);
+        return Vec2(0.f);
+    }
+    // Straight up, over the corner onto the ceiling.
+    return Towards(kUp);
+}
+
+Vec2 PlayerBot::AcrossCeiling(float now) {
+    if (!food_ && !FindFood()) return Vec2(0.f);
+    const Vec3 gap = Flat(food_->transform().position() - Controller()->transform().position());
+    if (glm::length(gap) < 0.08f) {
+        // Turned upright, its grip pushes it off the ceiling and it drops straight down.
+        if (++settled_ > 20) {
+            Log("lets go of the ceiling above the food");
+            Press(static_cast<int>(Key::R));
+            Enter(Phase::Drop, now);
+        }
+        return Vec2(0.f);
+    }
+    settled_ = 0;
+    // Slow down near the spot, so it stops over it rather than circling it.
+    return Towards(gap) * std::clamp(glm::length(gap) / 0.3f, 0.3f, 1.f);
+}
+
+Vec2 PlayerBot::Drop(float now) {
+    const PlayerController& pc = *Controller();
+    const Vec3 v = pc.playerRigidbody ? pc.playerRigidbody->velocity() : Vec3(0.f);
+    if (!pc.inGround || glm::length(v) >= 0.05f || now - phaseStart_ <= 0.5f) {
+        settled_ = 0;
+        return Vec2(0.f);
+    }
+    if (++settled_ > 20) {
+        const Vec3 p = pc.transform().position();
+        Log(Format("landed at (%.2f, %.2f, %.2f)", p.x, p.y, p.z));
+        Enter(Phase::Upright, now);
+    }
+    return Vec2(0.f);
+}
+
+Vec2 PlayerBot::Upright(float now) {
+    // A creature that lands on its back rights itself; wait for it.
+    const Transform& t = Controller()->transform();
+    if (now - phaseStart_ < 0.3f || (t.up().y < 0.7f && now - phaseStart_ < 2.f)) return Vec2(0.f);
+    if (t.position().y < 0.05f) {
+        Log("missed the table: back to the wall");
+        Enter(++attempts_ >= 3 ? Phase::Done : Phase::Start, now);
+        return Vec2(0.f);
+    }
+    Enter(Phase::ToFood, now);
+    return Vec2(0.f);
+}
+
+Vec2 PlayerBot::ToFood(float now) {
+    if (!food_ && !FindFood()) {
+        Enter(Phase::Done, now);
+        return Vec2(0.f);
+    }
+    PlayerManager& pm = *PlayerManager::instance;
+    const Transform& t = Controller()->transform();
+    const GameObject* look = pm.contactTargetInstance ? pm.contactTargetInstance->lookObject.get() : nullptr;
+    if (look && look->CompareTag("Foods"))
+        if (Foods* foods = Foods::OfModel(*look)) {
+            hpBefore_ = pm.hp();
+            maxHpBefore_ = pm.maxHp;
+            sizeBefore_ = t.localScale().x;
+            meal_ = foods->RefTo(foods);
+            Log("eats " + foods->gameObject().name());
+            Input::SetKey(Key::E, true);
+            held_ = static_cast<int>(Key::E);
+            Enter(Phase::Eat, now);
+            return Vec2(0.f);
+        }
+    return Towards(food_->transform().position() - t.position());
+}
+
+Vec2 PlayerBot::Eat(float now) {
+    // The food's model changes as it is eaten; the meal is over once the food is no more.
+    PlayerManager& pm = *PlayerManager::instance;
+    if (meal_) {
+        // Pushed off the food (its smaller leftover no longer reaches the head): walk back to it.
+        settled_ = pm.findFoods ? 0 : settled_ + 1;
+        if (settled_ > 30) {
+            Input::SetKey(Key::E, false);
+            held_ = 0;
+            food_ = meal_->gameObject().ref();
+            Enter(Phase::ToFood, now);
+        }
+        return Vec2(0.f);
+    }
+    Input::SetKey(Key::E, false);
+    held_ = 0;
+    ++meals_;
+    Log(Format("meal finished: hp %.0f/%.0f -> %.0f/%.0f", hpBefore_, maxHpBefore_, pm.hp(), pm.maxHp) +
+        Format(", size %.4f -> %.4f", sizeBefore_, Controller()->transform().localScale().x));
+    Enter(Phase::Done, now);
+    return Vec2(0.f);
 }
 
 void PlayerBot::Mosquito(float now) {
@@ -423,8 +467,7 @@ void PlayerBot::Mosquito(float now) {
     const Vec3 target = route_[routeIndex_];
     const Vec3 gap = target - p;
     if (glm::length(gap) < 0.15f) {
-        Log(Format("reached waypoint %.0f at (%.2f, %.2f, %.2f)", static_cast<double>(routeIndex_ + 1), p.x,
-                   p.y, p.z));
+        Log(Format("reached waypoint %.0f at (%.2f, %.2f, %.2f)", static_cast<double>(routeIndex_ + 1), p.x, p.y, p.z));
         if (++routeIndex_ == route_.size()) {
             Log(Format("flew %.1f m", flown_));
             Input::SetAxes(AxisSource::Script, Vec2(0.f));
@@ -449,7 +492,7 @@ void PlayerBot::Mosquito(float now) {
         axes = Vec2(glm::dot(along, right), glm::dot(along, forward)) * slow;
     }
     Input::SetAxes(AxisSource::Script, axes);
-    const int want = gap.y > 0.08f    ? static_cast<int>(Key::Space)
+    const int want = gap.y > 0.08f ? static_cast<int>(Key::Space)
                      : gap.y < -0.08f ? static_cast<int>(Key::LeftShift)
                                       : 0;
     if (want != held_) {
@@ -501,7 +544,7 @@ void PlayerBot::Roam(float now) {
 
     int want = 0;
     Vec2 axes(0.f);
-    if (GameModeState::gameMode == 2) {
+    if (GameModeState::gameMode == GameMode::Mosquito) {
         // Camera-relative in flight; keep between knee and head height.
         if (Camera* cam = Camera::Main(scene_)) {
             const Vec3 forward = SafeNormalize(Flat(cam->transform().forward()));
@@ -514,7 +557,7 @@ void PlayerBot::Roam(float now) {
         else if (roamFrames_ % 240 < 60)
             want = static_cast<int>(flee ? Key::Space : Key::LeftShift);
     } else {
-        axes = SteerAxes(t, roamHeading_);
+        axes = Towards(roamHeading_);
         // Eat whatever the head touches for a while, now and then; bite a human in reach; jump
         // sometimes; let go of walls and ceilings after a while so it gets back to the floor.
         if (roamFrames_ % 300 < 120) want = static_cast<int>(Key::E);
@@ -543,8 +586,7 @@ std::string PlayerBot::Report() const {
     if (!path.empty()) out += "  surfaces: " + path + "\n";
     out += Format("  meals: %.0f\n", meals_);
     if (phase_ == Phase::Roam)
-        out += Format("  kept playing %.0f s: fled from humans %.0f times\n", roamFrames_ * kRoamFrame,
-                      flights_);
+        out += Format("  kept playing %.0f s: fled from humans %.0f times\n", roamFrames_ * kRoamFrame, flights_);
     return out;
 }
 

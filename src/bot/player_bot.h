@@ -3,9 +3,13 @@
 // creature's buttons through the desktop keys, reads the tips off the HUD (or, in a scene without
 // one, takes them off the queue at the HUD's pace), and records what the creature did.
 //
-// The cockroach (mode 1) walks to the wall nearest to the nearest food, climbs it onto the ceiling,
-// crosses the ceiling to above the food, lets go (restore: upright, its grip pushes it off the
-// ceiling), and eats the food where it lands.
+// The cockroach (mode 1) walks to the wall nearest to the nearest food, walks square into it and
+// climbs straight up over the corner onto the ceiling, crosses the ceiling to above the food, lets go
+// (restore: upright, its grip pushes it off the ceiling), and eats the food where it lands. It steers
+// as a person does: the joystick means directions on the screen, whatever the camera shows.
+//
+// Each phase is one function that reads the creature and returns the joystick for this frame; a
+// phase moves on with Enter(). A new phase is a new enumerator, a function and a row in Step().
 // The mosquito (mode 2) flies a round of the house's rooms.
 //
 //   PlayerBot bot(scene);
@@ -40,7 +44,8 @@ public:
     void KeepPlaying(bool on) { keepPlaying_ = on; }
 
     // Joystick axes (x = "Horizontal", y = "Vertical") that walk a creature on any surface towards a
-    // world direction: turn towards it within the plane it stands on, walk once roughly facing it.
+    // world direction: turn towards it within the plane it stands on, walk once roughly facing it
+    // (for a creature that steers by its own heading).
     static Vec2 SteerAxes(const Transform& creature, const Vec3& direction);
     // What the creature stands on, judged by its up axis and height: "floor", "wall", "ceiling" or
     // "top of furniture".
@@ -51,6 +56,21 @@ private:
 
     void Cockroach(float now);
     void Roam(float now);
+    // The cockroach's phases: each returns this frame's joystick.
+    Vec2 Step(float now);
+    const char* PhaseName() const;
+    Vec2 PickTarget(float now);
+    Vec2 WalkToWall(float now);
+    Vec2 IntoWall(float now);
+    Vec2 UpWall(float now);
+    Vec2 AcrossCeiling(float now);
+    Vec2 Drop(float now);
+    Vec2 Upright(float now);
+    Vec2 ToFood(float now);
+    Vec2 Eat(float now);
+    // Joystick towards a world direction, the way this creature steers: by the view (the stick pushed
+    // the way the direction looks on the screen) or by its own heading.
+    Vec2 Towards(const Vec3& direction) const;
     void Mosquito(float now);
     void Enter(Phase phase, float now);
     void Log(const std::string& line);

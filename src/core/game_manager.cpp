@@ -131,7 +131,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::CountGamePlayed() {
     Preferences& prefs = Preferences::Global();
-    const std::string key = "GamePlayCount" + std::to_string(GameModeState::gameMode);
+    const std::string key = "GamePlayCount" + std::to_string(ModeNumber(GameModeState::gameMode));
     prefs.SetInt(key, prefs.GetInt(key, 0) + 1);
     gamePlayerCount = prefs.GetInt(key, 0);
     if (const Status saved = prefs.Save(); !saved.ok())
@@ -143,7 +143,7 @@ void GameManager::StartTutorial() {
         if (newPlayerTip) newPlayerTip->SetActive(false);
         return;
     }
-    if (GameModeState::gameMode == 2) {
+    if (GameModeState::gameMode == GameMode::Mosquito) {
         for (const char* tip : kMosquitoOpeningTips) Tip(tip);
         if (newPlayerTip) newPlayerTip->SetActive(true);
     } else {
@@ -171,13 +171,13 @@ void GameManager::GuideTutorial() {
     // Released once the HUD has taken every opening tip, even if the guide ended before that.
     if (GameEvent::count() == 0) HoldPlayer(false);
     if (newPlayerTips) return;
-    if (GameModeState::gameMode == 1) {
+    if (GameModeState::gameMode == GameMode::Cockroach) {
         // The guide line switches itself off when the player reaches its end.
         if (newPlayerTip && newPlayerTip->activeInHierarchy()) return;
         newPlayerTips = true;
         Tip("桌上好像有水果可以吃");
         Tip("爬上去看看");
-    } else if (GameModeState::gameMode == 2) {
+    } else if (GameModeState::gameMode == GameMode::Mosquito) {
         if (!player) return;
         const Vec3 at = player->transform().position();
         for (const Ref<GameObject>* human : {&woman, &man, &girl}) {
@@ -258,7 +258,7 @@ void GameManager::AdvanceClock() {
 
 void GameManager::ChangeHour() {
     if (hour == 6) PlayMusic("ToDay");
-    if (GameModeState::gameMode != 2 || day % 3 != 0 || hour < 12 || hour > 14) return;
+    if (GameModeState::gameMode != GameMode::Mosquito || day % 3 != 0 || hour < 12 || hour > 14) return;
     if (expert) expert->SetActive(true);
     if (day == 3) {
         Tip("拥有特殊血型的人出现了");
@@ -274,7 +274,7 @@ void GameManager::SetCurrentTimeSkyBox() {
         sky = &duskSkybox;
     else if ((hour >= 0 && hour <= 5) || (hour >= 18 && hour <= 24))
         sky = &nightSkybox;
-    RenderSettings::Of(*scene()).skybox->SetTexture("_Tex", sky->empty() ? nullptr : Texture2D::Load(*sky));
+    RenderSettings::Of(*scene()).skybox->SetTextureFile("_Tex", *sky);
 }
 
 std::string GameManager::ClockReport() const {

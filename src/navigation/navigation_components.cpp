@@ -1,8 +1,9 @@
 #include "navigation/navigation_components.h"
 
+#include "navigation/nav_mesh_ai.h"
+
 namespace ph {
 
-// The geometry helpers are plain functions; the route follower registers here when it comes.
-void RegisterNavigationComponents(TypeRegistry& /*registry*/) {}
+void RegisterNavigationComponents(TypeRegistry& registry) { registry.Add<NavMeshAI>("NavMeshAI"); }
 
 }  // namespace ph

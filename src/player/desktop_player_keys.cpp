@@ -18,7 +18,7 @@ void DesktopPlayerKeys::OnTick() {
     PlayerManager* pm = PlayerManager::instance;
     PlayerController* pc = PlayerController::instance;
     if (!pm || !pc) return;
-    if (pc->gameMode == 2) {
+    if (pc->gameMode == GameMode::Mosquito) {
         const bool up = Held(Key::Space, Key::PadA);
         const bool down = Held(Key::LeftShift, Key::C, Key::PadB);
         if (up) pc->FlyUp();

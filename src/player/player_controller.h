@@ -9,6 +9,7 @@
 // Then the animator's walking and turning parameters follow. Sits on the player's root object with
 // PlayerManager, a RigidBody and an AudioSource; the model (child 0) carries the animator.
 
+#include "core/game_mode_state.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
@@ -26,7 +27,7 @@ class PlayerController : public Component {
 public:
     static inline PlayerController* instance = nullptr;  // set at start
 
-    int gameMode = 2;  // copy of GameModeState::gameMode taken at start
+    GameMode gameMode = GameMode::Mosquito;  // copy of GameModeState::gameMode taken at start
     // Authored.
     Ref<RigidBody> playerRigidbody;
     float forwardSpeed = 1.f;  // mode 1: m/s at full input; mode 2: velocity added per fixed tick
@@ -35,6 +36,10 @@ public:
     float jumpForwardF = 20.f;
     float jumpUpF = 10.f;
     float checkDis = 0.1f;  // metres: length of the climbing rays
+    // Mode 1: the joystick pushes the creature the way the player sees it (up the screen = away from
+    // the camera, over whatever surface it stands on) and the creature turns to walk that way,
+    // instead of up = forward and sideways = turn.
+    bool cameraRelative = false;
 
     Vec3 playerMove{0.f};      // the wanted direction, in the creature's local frame after each step
     float playerTurn = 0.f;    // radians from forward, -pi..pi, positive to the right
@@ -54,6 +59,18 @@ public:
 
     static void Describe(TypeBuilder<PlayerController>& t);
 
+    // The directions on a surface (normal `up`) that the joystick's "Vertical" and "Horizontal" mean
+    // as seen through `camera`: up the screen is away from the camera, or, looking square at the
+    // surface (a wall ahead), up the screen. Both are unit length and lie in the surface. `carry`
+    // turns the camera's axes first (see Steering).
+    static void ViewSteering(const Transform& camera, const Vec3& up, Vec3* forward, Vec3* right,
+                             const Quat& carry = IdentityQuat());
+    // What the joystick means for this creature now, through the main camera. While the free-look
+    // rig is still turning after the creature onto a new surface (over the corner from a wall onto
+    // the ceiling), the camera's axes are turned on by what the rig has still to turn, so pushing on
+    // keeps meaning "on the way it was going" instead of "back to the wall it came from".
+    bool Steering(Vec3* forward, Vec3* right) const;
+
     // Frame-tick operations of the HUD's buttons.
     void Jump();
     void FlyUp();
@@ -71,6 +88,9 @@ public:
     // ends the game for the creature (gravity on, PlayerManager disabled, this component removed).
     void Dead();
 
+    // PlayerManager's restore stood the creature upright on purpose: do not right it back at once.
+    void Restored();
+
     void OnStart() override;
     void OnFixedTick() override;
     void OnDestroy() override;
@@ -87,12 +107,19 @@ private:
     void UpdateAnimator();
     bool CurrentStateIs(const char* state) const;
     void PlaySound(const char* clip);
+    float FreeWay(const Vec3& way, float want);
+    bool Righting(float dt);
     bool RayFromBody(const Vec3& origin, const Vec3& direction, Vec3* normal) const;
 
     struct Touch {
         Ref<Collider> mine, other;
     };
     std::vector<Touch> touching;  // the contact pairs that last, ours and theirs
+    Vec3 contactNormal_{0.f, 1.f, 0.f};  // of the latest solid contact, out of the surface
+    float feetLostFor_ = 0.f;            // s the ray below has found nothing
+    bool righting_ = false;              // rolling onto its feet
+    bool feetOnSurface_ = true;          // the ray below found a surface this step
+    float restoredAt_ = -1e9f;
 };
 
 }  // namespace ph

@@ -42,7 +42,7 @@ void PlayerManager::Describe(TypeBuilder<PlayerManager>& t) {
 void PlayerManager::OnCreate() {
     instance = this;
     gameMode = GameModeState::gameMode;
-    if (gameMode == 1) {
+    if (gameMode == GameMode::Cockroach) {
         ContactTargetByTarget* c = head ? head->GetComponent<ContactTargetByTarget>() : nullptr;
         contactTargetInstance = c ? c->RefTo(c) : Ref<ContactTargetByTarget>();
     } else {
@@ -62,7 +62,7 @@ void PlayerManager::OnStart() {
     transform().SetLocalScale(transform().localScale() * bodySize);
     PlayerController* pc = GetComponent<PlayerController>();
     playerController = pc ? pc->RefTo(pc) : Ref<PlayerController>();
-    if (gameMode == 2) {
+    if (gameMode == GameMode::Mosquito) {
         staSmokingTime.fill(0.f);
         heartRate = 0;
         changeHeartTimer = 0.f;
@@ -77,13 +77,13 @@ void PlayerManager::OnTick() {
     const float dt = Time::deltaTime();
     if (_hp <= 0) {
         pc->Dead();
-    } else if (gameMode == 1) {
+    } else if (gameMode == GameMode::Cockroach) {
         TickPoison(dt);
         // No eating step this frame: the eating animation fades out.
         if (!eat) pc->Eat(-0.1f);
         eat = false;
         TickNoticed(dt);
-    } else if (gameMode == 2) {
+    } else if (gameMode == GameMode::Mosquito) {
         addHpTimer += dt;
         if (addHpTimer >= addHpTime) {
             addHpTimer = 0.f;
@@ -170,7 +170,7 @@ void PlayerManager::BeAttack(int damage) {
     if (die) return;
     _hp -= damage;
     if (PlayerController* pc = playerController.get()) pc->BeAttack();
-    if (gameMode == 2) {
+    if (gameMode == GameMode::Mosquito) {
         beFindValue = 0.f;
         beFind = false;
         heartRate = 0;
@@ -182,7 +182,7 @@ void PlayerManager::BeAttack(int damage) {
 }
 
 void PlayerManager::FindFoods() {
-    if (gameMode != 1 || findFoods || !contactTargetInstance) return;
+    if (gameMode != GameMode::Cockroach || findFoods || !contactTargetInstance) return;
     GameObject* look = contactTargetInstance->lookObject.get();
     if (look && look->CompareTag("Foods")) findFoods = look->ref();
 }
@@ -239,7 +239,10 @@ void PlayerManager::Jump() {
     if (playerController) playerController->Jump();
 }
 
-void PlayerManager::Restry() { transform().SetRotation(IdentityQuat()); }
+void PlayerManager::Restry() {
+    transform().SetRotation(IdentityQuat());
+    if (PlayerController* pc = playerController.get()) pc->Restored();
+}
 
 void PlayerManager::ChangeFBX(int fbxIndex) {
     if (fbxIndex < 0 || fbxIndex >= static_cast<int>(FBX.size())) return;
@@ -253,7 +256,7 @@ void PlayerManager::ChangeFBX(int fbxIndex) {
 }
 
 void PlayerManager::OnContactStay(const ContactInfo& contact) {
-    if (gameMode != 2) return;
+    if (gameMode != GameMode::Mosquito) return;
     GameObject& other = contact.otherObject();
     if (other.CompareTag("Human")) findHuman = other.ref();
     hitRotate = FromToRotation(Vec3(0.f, 1.f, 0.f), contact.normal);
@@ -261,7 +264,7 @@ void PlayerManager::OnContactStay(const ContactInfo& contact) {
 }
 
 void PlayerManager::OnContactExit(const ContactInfo&) {
-    if (gameMode == 2 && findHuman) findHuman.reset();
+    if (gameMode == GameMode::Mosquito && findHuman) findHuman.reset();
 }
 
 }  // namespace ph

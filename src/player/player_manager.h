@@ -7,10 +7,7 @@
 // Mode 2 also keeps the blood-feeding state here (the fields marked "feeding"); the contact hooks
 // record what the mosquito touches for landing on it.
 
-#include <array>
-#include <string>
-#include <vector>
-
+#include "core/game_mode_state.h"
 #include "platform/anim/animator.h"
 #include "platform/render/free_look_rig.h"
 #include "platform/scene/component.h"
@@ -18,6 +15,10 @@
 #include "player/blood_type.h"
 #include "world/contact_target_by_target.h"
 #include "world/i_destructible_objects.h"
+
+#include <array>
+#include <string>
+#include <vector>
 
 namespace ph {
 
@@ -94,7 +95,7 @@ private:
     void TickNoticed(float dt);
     void Grow();
 
-    int gameMode = 2;
+    GameMode gameMode = GameMode::Mosquito;
     int _hp = 10;
     float staAttackTime = 0.f;  // game time of the last bite
     Ref<PlayerController> playerController;

@@ -101,14 +101,14 @@ protected:
         scene.Clear(false);
         GameEvent::Close();
         Preferences::Global().DeleteAll();
-        GameModeState::gameMode = 2;
+        GameModeState::gameMode = GameMode::Mosquito;
         AudioMixer::Shutdown();
     }
 
     // Loads the fixture as the gamesBefore+1-th game of mode; edit runs on the unborn objects.
     GameManager* Load(int mode, int gamesBefore, const std::function<void(Scene&, GameManager&)>& edit = {},
                       const std::string& text = kFixture) {
-        GameModeState::gameMode = mode;
+        GameModeState::gameMode = static_cast<GameMode>(mode);  // the number the scenes and saves use
         if (gamesBefore > 0)
             Preferences::Global().SetInt("GamePlayCount" + std::to_string(mode), gamesBefore);
         Scene staging;

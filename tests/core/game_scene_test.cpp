@@ -44,11 +44,11 @@ protected:
         scene.Clear(false);
         GameEvent::Close();
         Preferences::Global().DeleteAll();
-        GameModeState::gameMode = 2;
+        GameModeState::gameMode = GameMode::Mosquito;
         AudioMixer::Shutdown();
     }
     GameManager* Load(int mode) {
-        GameModeState::gameMode = mode;
+        GameModeState::gameMode = static_cast<GameMode>(mode);  // the number the scenes and saves use
         const Status loaded = SceneLoader::LoadAndSwitch("GameMode" + std::to_string(mode), scene);
         EXPECT_TRUE(loaded.ok()) << loaded.message();
         return loaded.ok() ? GameManager::instance : nullptr;

@@ -17,8 +17,10 @@ class LocomotionTest : public testing::Test {
 protected:
     void SetUp() override {
         test::ResetWorld();
-        test::LoadHouse(scene, 1);
+        test::LoadHouse(scene, GameMode::Cockroach);
         roach = test::ScenePlayer(scene);
+        // These cases hold the steering law itself: up walks forward, sideways turns.
+        roach.controller->cameraRelative = false;
         test::RunFrames(scene, 2);
     }
     void TearDown() override {
@@ -46,7 +48,7 @@ TEST_F(LocomotionTest, WalksAcrossTheFloorTurnsOnTheSpotAndStandsStillWhenLetGo)
     test::Joystick(0.f, 1.f);
     test::RunSeconds(scene, 2.f);
     const Vec3 walked = roach.position() - start;
-    // forwardSpeed 0.1 m/s along its own forward, pressed to the floor with gravity off.
+    // forwardSpeed along its own forward, pressed to the floor with gravity off.
     EXPECT_NEAR(walked.x, -2.f * roach.controller->forwardSpeed, 0.01f);
     EXPECT_NEAR(walked.z, 0.f, 0.005f);
     EXPECT_NEAR(roach.position().y, 0.f, 0.002f);
@@ -77,7 +79,7 @@ TEST_F(LocomotionTest, WalksAcrossTheFloorTurnsOnTheSpotAndStandsStillWhenLetGo)
 }
 
 TEST_F(LocomotionTest, ClimbsAWallOntoTheCeilingAndStaysThere) {
-    // The living room's west wall, met 20 degrees off square (square on it would not climb).
+    // The living room's west wall, met 20 degrees off square.
     PlaceAt(Vec3(-5.75f, 0.f, -2.7f), -90.f - 20.f);
     const Vec3 wallNormal(1.f, 0.f, 0.f);
     float reachedWall = -1.f, reachedCeiling = -1.f;
@@ -138,7 +140,8 @@ TEST_F(LocomotionTest, WalksOffATableEdgeAndFallsWithoutSteering) {
             landed = roach.position();
             break;
         }
-        EXPECT_TRUE(roach.body->useGravity);
+        // The first frame in the air may hold no fixed step yet, so no tick has switched gravity on.
+        if (f > 0) EXPECT_TRUE(roach.body->useGravity);
     }
     EXPECT_NEAR(landed.y, 0.f, 0.01f) << "on the floor";
     EXPECT_NEAR(landed.x, leftAt.x, 0.01f);

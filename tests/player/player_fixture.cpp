@@ -24,10 +24,10 @@ void ResetWorld() {
     Animator::SetPosingEnabled(false);
 }
 
-void LoadHouse(Scene& scene, int mode) {
+void LoadHouse(Scene& scene, GameMode mode) {
     GameModeState::gameMode = mode;
-    Preferences::Global().SetInt("GamePlayCount" + std::to_string(mode), 5);
-    const Status loaded = SceneLoader::LoadAndSwitch("GameMode" + std::to_string(mode), scene);
+    Preferences::Global().SetInt("GamePlayCount" + std::to_string(ModeNumber(mode)), 5);
+    const Status loaded = SceneLoader::LoadAndSwitch("GameMode" + std::to_string(ModeNumber(mode)), scene);
     ASSERT_TRUE(loaded.ok()) << loaded.message();
 }
 
@@ -64,7 +64,8 @@ Creature ScenePlayer(Scene& scene) {
 }
 
 Creature SpawnPlayer(Scene& scene, const std::string& templateName, const Vec3& at, float yaw) {
-    GameModeState::gameMode = templateName == "Creatures/Cockroach" ? 1 : 2;
+    GameModeState::gameMode =
+        templateName == "Creatures/Cockroach" ? GameMode::Cockroach : GameMode::Mosquito;
     const Result<TemplateRef> t = TemplateLibrary::Global().Get(templateName);
     EXPECT_TRUE(t.ok()) << t.message();
     if (!t.ok()) return {};

@@ -2,8 +2,7 @@
 // The player creatures from their real templates, in the real house or in a small room built in code,
 // with real physics, for the player tests.
 
-#include <string>
-
+#include "core/game_mode_state.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/physics.h"
@@ -12,6 +11,8 @@
 #include "player/player_manager.h"
 #include "world/contact_target_by_target.h"
 
+#include <string>
+
 namespace ph::test {
 
 // Registers every component type, points the loaders at the game's content, and cleans the
@@ -19,7 +20,7 @@ namespace ph::test {
 void ResetWorld();
 
 // Loads "GameMode<mode>" as the game does (without the navmesh bake). Not a first game: no tutorial.
-void LoadHouse(Scene& scene, int mode);
+void LoadHouse(Scene& scene, GameMode mode);
 
 // A static box (centre and full size in metres).
 GameObject* AddBox(Scene& scene, const std::string& name, const Vec3& center, const Vec3& size,

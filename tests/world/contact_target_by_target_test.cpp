@@ -30,12 +30,13 @@ protected:
         target->checkTime = 0.1f;
         target->checkTag = std::vector<std::string>{"Foods", "Human", "Wall"};
     }
-    // A static box touching the head volume, its pivot at x metres from the head's.
+    // A static box reaching into the head volume: its pivot at x metres from the head's pivot, its
+    // near face at a tenth of that (so the order of the x is the order of the distances).
     GameObject* Thing(const std::string& name, const std::string& tag, float x, float y = 0.f) {
         GameObject* o = scene.NewObject(name);
         o->SetTag(tag);
         o->transform().SetPosition(Vec3(x, y, 0));
-        o->AddComponent<BoxCollider>()->size = Vec3(2.f * std::abs(x), 0.05f, 0.05f);
+        o->AddComponent<BoxCollider>()->size = Vec3(1.8f * std::abs(x), 0.05f, 0.05f);
         return o;
     }
     void Step(int steps = 1) {
@@ -47,7 +48,7 @@ protected:
     ContactTargetByTarget* target = nullptr;
 };
 
-TEST_F(ContactTargetTest, ChecksEveryCheckTimeForTheNearestAcceptedPivot) {
+TEST_F(ContactTargetTest, ChecksEveryCheckTimeForTheNearestAcceptedCollider) {
     Thing("Apple", "Foods", 0.3f);
     Thing("Man", "Human", -0.5f);
     Thing("Dust", "Untagged", 0.15f);  // nearest, but not an accepted tag
@@ -68,6 +69,16 @@ TEST_F(ContactTargetTest, ChecksEveryCheckTimeForTheNearestAcceptedPivot) {
     EXPECT_EQ(Looked()->name(), "Apple");
     Step(15);
     EXPECT_EQ(Looked(), nullptr);
+}
+
+TEST_F(ContactTargetTest, AThingWinsOverAPlainSurfaceNearerToTheHead) {
+    target->checkTag = std::vector<std::string>{"Foods", "Untagged"};
+    Thing("TableTop", "Untagged", 0.12f);
+    Thing("Banana", "Foods", -0.6f);
+    Step(2);
+    target->Check();
+    ASSERT_NE(Looked(), nullptr);
+    EXPECT_EQ(Looked()->name(), "Banana");
 }
 
 TEST_F(ContactTargetTest, OnEqualDistancesTheOneCollectedFirstWins) {

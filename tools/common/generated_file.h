@@ -23,8 +23,12 @@ inline bool MakeOutputDir(const std::filesystem::path& dir, const char* tool) {
 // `path`: a reader never sees half a file, and two generators never write the same temporary.
 inline bool WriteReplacing(const std::filesystem::path& path,
                            const std::function<bool(const std::filesystem::path& temp)>& write) {
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) about "." + std::string.
+    std::string suffix = ".";
+    suffix += std::to_string(::getpid());
+    suffix += ".part";
     std::filesystem::path temp = path;
-    temp += "." + std::to_string(::getpid()) + ".part";
+    temp += suffix;
     std::error_code ec;
     if (!write(temp)) {
         std::filesystem::remove(temp, ec);

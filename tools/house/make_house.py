@@ -441,7 +441,9 @@ def shelf_unit(name, pos, yaw, w, d, h, boards, color, back=None):
         piece(name + "Top", [-w / 2, h - t, -d / 2], [w / 2, h, d / 2], color),
     ]
     for i, y in enumerate(boards):
-        kids.append(piece(f"ShelfTop{i + 1}", [-w / 2 + t, y - t, -d / 2 + 0.012], [w / 2 - t, y, d / 2], color))
+        # A bottom board stands on the floor: a slit under it a few millimetres high would trap a cockroach.
+        lo = 0.0 if y - t < 0.015 else y - t
+        kids.append(piece(f"ShelfTop{i + 1}", [-w / 2 + t, lo, -d / 2 + 0.012], [w / 2 - t, y, d / 2], color))
     return group(name, pos=pos, yaw=yaw, children=kids)
 
 
@@ -503,9 +505,13 @@ def plant(name, pos, pot=(0.62, 0.33, 0.22), size=1.0):
 def picture(name, pos, yaw, w, h, frame, art):
     """A framed picture hanging on a wall; its face points along local +z."""
     return group(name, pos=pos, yaw=yaw, children=[
-        piece("Frame", [-w / 2, -h / 2, 0], [w / 2, h / 2, 0.025], frame, solid=False),
-        piece("Art", [-w / 2 + 0.04, -h / 2 + 0.04, 0.025], [w / 2 - 0.04, h / 2 - 0.04, 0.03], art, solid=False),
-        piece("ArtAccent", [-w / 4, -h / 6, 0.03], [w / 6, h / 4, 0.033], [a * 0.6 + 0.3 for a in art[:3]],
+        # A flat print against the wall (the group stands 5 mm off it; the pieces reach back to touch
+        # it): a cockroach walks over it in plain sight instead of disappearing behind a frame, and
+        # the camera never ends up inside one.
+        piece("Frame", [-w / 2, -h / 2, -0.005], [w / 2, h / 2, -0.003], frame, solid=False),
+        piece("Art", [-w / 2 + 0.04, -h / 2 + 0.04, -0.003], [w / 2 - 0.04, h / 2 - 0.04, -0.0025], art,
+              solid=False),
+        piece("ArtAccent", [-w / 4, -h / 6, -0.0025], [w / 6, h / 4, -0.002], [a * 0.6 + 0.3 for a in art[:3]],
               solid=False),
     ])
 
@@ -871,10 +877,15 @@ def lights():
     ]
     sun = obj("Sun", rot=[50, 30, 0], comps=[
         {"type": "Light", "lightType": 0, "color": [1.0, 0.96, 0.88, 1], "intensity": 1.0}])
+    # Light thrown back up by the floors and walls: without it the ceilings, which neither the sun nor
+    # the lamps above face, show only the ambient and look almost black. On at every hour, as the
+    # ambient is; the game switches only the sun and the lamps.
+    bounce = obj("Bounce", rot=[-65, 225, 0], comps=[
+        {"type": "Light", "lightType": 0, "color": [1.0, 0.95, 0.88, 1], "intensity": 0.45}])
     env = obj("Environment", comps=[
         {"type": "RenderEnvironment", "ambientColor": [0.4, 0.4, 0.44, 1], "skyTexture": "generated/SkyDay"}],
         comment="Sky textures: generated/SkyDay, generated/SkyDusk, generated/SkyNight")
-    return group("Lighting", children=[sun, env, group("HouseLights", children=house)])
+    return group("Lighting", children=[sun, bounce, env, group("HouseLights", children=house)])
 
 
 AREAS = {"WalkableBedRoom": "Bedroom", "WalkableChildRoom": "ChildRoom", "WalkableKitchenRoom": "Kitchen"}
@@ -1047,7 +1058,11 @@ def scene(mode, content, missing):
     objs = [{"template": "House/House", "name": "House"}]
     for name, template, pos, yaw, modes in PEOPLE:
         if mode in modes:
-            o = inst(template, name, pos, [0, yaw, 0], **({"active": False} if name == "Expert" else {}))
+            kw = {"active": False} if name == "Expert" else {}
+            if name != "Expert":  # the expert never sleeps
+                kw["overrides"] = [{"component": name, "fields": {
+                    "bedPos": f"House/Markers/{name}BedPos", "sleepPos": f"House/Markers/{name}SleepPos"}}]
+            o = inst(template, name, pos, [0, yaw, 0], **kw)
             if o:
                 objs.append(o)
     player_template = "Creatures/Cockroach" if mode == 1 else "Creatures/Mosquito"
@@ -1100,11 +1115,20 @@ def scene(mode, content, missing):
            "rotation": vec(look_rotation(cam_at, start)),
            "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.01, "farClipPlane": 200}]}
     if player:
-        orbits = ([{"height": 0.35, "radius": 0.12}, {"height": 0.12, "radius": 0.3},
-                   {"height": 0.03, "radius": 0.2}] if mode == 1 else
+        orbits = ([{"height": 0.35, "radius": 0.12}, {"height": 0.14, "radius": 0.3},
+                   {"height": 0.05, "radius": 0.24}] if mode == 1 else
                   [{"height": 0.5, "radius": 0.2}, {"height": 0.2, "radius": 0.45},
                    {"height": 0.02, "radius": 0.3}])
-        cam["components"].append({"type": "FreeLookRig", "follow": "/Player", "orbits": orbits})
+        # Mode 1 orbits on the surface the cockroach stands on; drags step the rig by a few degrees (or a
+        # few hundredths of its height range) per frame, and the view settles behind the heading while
+        # walking; the collider keeps it out of walls and furniture.
+        cam["components"].append({"type": "FreeLookRig", "follow": "/Player", "orbits": orbits,
+                                  "followSurface": mode == 1})
+        cam["components"].append({"type": "MobileVisionInput", "freeLookRig": "/MainCamera",
+                                   "xSpeed": 2.5, "ySpeed": 0.03})
+        cam["components"].append({"type": "OrbitRecenter", "freeLookRig": "/MainCamera", "target": "/Player"})
+        cam["components"].append({"type": "CameraCollider", "player": "/Player",
+                                   "playerLift": 0.02 if mode == 1 else 0.0})
     objs.append(cam)
     return {"name": f"GameMode{mode}",
             "comment": "Generated by tools/house/make_house.py; edit the generator, not this file.",

@@ -193,13 +193,29 @@ def dead():
     return pose_clip(1.4, False, [(0, rest_pose()), (0.3, buckle), (1.1, down), (1.4, settle)])
 
 
-def strike():
-    L = 0.8
-    return clip(L, True, {
-        UAR: rot(keys((0, -30, 0, 5), (0.35, -160, 0, 10), (0.55, -40, 0, -5), (0.8, -30, 0, 5))),
-        FAR: rot(keys((0, -20, 0, 0), (0.35, -60, 0, 0), (0.55, -10, 0, 0), (0.8, -20, 0, 0))),
-        CHEST: rot(keys((0, 0, 0, 0), (0.35, -8, 8, 0), (0.55, 15, -6, 0), (0.8, 0, 0, 0))),
+def strike_keys(build, thigh, knee, lean, arm, elbow):
+    """A crouched swat: thighs forward by `thigh` degrees and knees bent by `knee`, with the root moved
+    down and back so the feet stay where they stand; the torso leans in and the right arm swings."""
+    a, ab = math.radians(-thigh), math.radians(knee - thigh)
+    drop = build.thigh * (1 - math.cos(a)) + build.shin * (1 - math.cos(ab))
+    back = -math.sin(a) * build.thigh - math.sin(ab) * build.shin
+    return with_root({
+        ROOT: (0, (0, -drop, -back)),
+        THL: (-thigh, 0, 0), THR: (-thigh, 0, 0), SHL: (knee, 0, 0), SHR: (knee, 0, 0),
+        FTL: (thigh - knee, 0, 0), FTR: (thigh - knee, 0, 0),
+        SPINE: (lean * 0.7, 0, 0), CHEST: (lean * 0.3, -8, 0), HEAD: (-lean * 0.5, 0, 0),
+        UAR: (arm, 0, 6), FAR: (elbow, 0, 0), UAL: (-35, 0, -12), FAL: (-25, 0, 0),
     })
+
+
+def strike(build):
+    """Layer 1 while striking at a creature on the floor: wind up overhead, then drop and slam the right
+    hand down in front of the knees, where the strike solver finishes the reach."""
+    windup = strike_keys(build, 25, 40, 10, -165, -55)
+    # Down on both knees, shins on the floor, bowed over: the shoulder comes within an arm's length of
+    # the floor half a metre ahead.
+    slam = strike_keys(build, 65, 155, 75, -42, -5)
+    return pose_clip(0.8, True, [(0, windup), (0.3, windup), (0.5, slam), (0.65, slam), (0.8, windup)])
 
 
 # ---- The woman's bed poses --------------------------------------------------------------------------
@@ -263,13 +279,22 @@ def human_clips(build, fear_offset=0.0):
     return {
         "Idle": idle(), "Walk": walk(), "Run": run(), "LookAround": look_around(),
         "FlinchLeft": flinch_left(), "FlinchRight": clip(0.8, False, mirror(flinch_left()["bones"])),
-        "Cower": fear(build, fear_offset), "Fall": dead(), "Strike": strike(),
+        "Cower": fear(build, fear_offset), "Fall": dead(), "Strike": strike(build),
     }
 
 
 def write_human(build):
     write_json("animators/Human.json", {
-        "_comment": "Awake humans (man, girl, expert). Layer 1 is the upper-body strike; the game sets its weight.",
+        "_comment": "Awake humans (man, expert). Layer 1 is the upper-body strike; the game sets its weight.",
+        "parameters": [{"name": "Forward", "type": "float", "default": 0}],
+        "clips": human_clips(build),
+        "layers": [base_layer(build), strike_layer()],
+    })
+
+
+def write_girl(build):
+    write_json("animators/Girl.json", {
+        "_comment": "The girl's awake model: the shared human states, posed for her build. Layer 1 is the strike.",
         "parameters": [{"name": "Forward", "type": "float", "default": 0}],
         "clips": human_clips(build),
         "layers": [base_layer(build), strike_layer()],
@@ -354,5 +379,6 @@ def write_sleep():
 
 def write_all(builds):
     write_human(builds["Man"])
+    write_girl(builds["Girl"])
     write_woman(builds["Woman"])
     write_sleep()

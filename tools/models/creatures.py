@@ -85,7 +85,9 @@ def cockroach():
                comps=[capsule_collider(0.05, 0.32, (0, 0.03, 0.12), 2, LAYER_PLAYER)],
                comment="solid collider; origin of the climbing rays (forward +z, up +y)")
     headObj = obj("Head", pos=(0, 0.05, 0.14), comps=[
-        sphere_collider(0.07, (0, 0, 0.03), LAYER_PLAYER, trigger=True),
+        # A centimetre round at the grown-up size: from the jaws to a little past them and down to the
+        # surface it walks on, so what the head visibly touches is what it eats.
+        sphere_collider(0.1, (0, 0, 0.02), LAYER_PLAYER, trigger=True),
         {"type": "ContactTargetByTarget", "checkTime": 0.1,
          "checkTag": ["Human", "FoodsPack", "Biology", "Foods", "Untagged"]}],
                   comment="what the head touches: a trigger sphere just ahead of the mouth")
@@ -100,8 +102,10 @@ def cockroach():
         {"type": "AudioSource"},
         {"type": "PlayerManager", "body": "Body", "head": "Head", "attackEffectAnima": "AttackEffect",
          "toxicEffectPre": "ToxicEffect", "FBX": ["Model"]},
-        {"type": "PlayerController", "playerRigidbody": "", "forwardSpeed": 0.1, "grip": 4, "jumpForwardF": 2,
-         "jumpUpF": 30, "checkDis": 0.05},
+        # 0.35 m/s crosses the living room in about 15 s; turning at 0.8 settles onto a new joystick
+        # direction within a fifth of a second at a walk, quick on a phone without spinning past it.
+        {"type": "PlayerController", "playerRigidbody": "", "forwardSpeed": 0.35, "turnSpeed": 0.8, "grip": 4,
+         "jumpForwardF": 2, "jumpUpF": 30, "checkDis": 0.05, "cameraRelative": True},
         {"type": "DesktopPlayerKeys"},
     ], children=[model, body, headObj, bite, toxic],
         comment="the mode 1 player: about 3 cm long; root scale 0.1 grows as it eats")

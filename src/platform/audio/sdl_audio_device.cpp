@@ -3,8 +3,34 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace ph::audio_detail {
 namespace {
+
+// ALSA writes its own lines straight to stderr while SDL probes for a device (eight of them on a
+// machine without a sound card). SDL_GetError keeps the reason, so the probe runs with stderr muted
+// and the caller reports one line.
+class MutedStderr {
+public:
+    MutedStderr() {
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~MutedStderr() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    MutedStderr(const MutedStderr&) = delete;
+    MutedStderr& operator=(const MutedStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 class SdlOutput final : public OutputDevice {
 public:
@@ -50,6 +76,7 @@ private:
 }  // namespace
 
 std::unique_ptr<OutputDevice> OpenSdlOutput(std::string& error) {
+    MutedStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

@@ -227,14 +227,14 @@ void PhysicsWorld::Impl::PushVelocity(BodyEntry& b, float dt) {
     }
     rb.velocitySet_ = rb.angularVelocitySet_ = false;
     rb.force_ = rb.acceleration_ = rb.impulse_ = rb.velocityChange_ = Vec3(0.f);
-    if (rb.sleepRequest_ == 1 && !rb.isKinematic) {
+    if (rb.sleepRequest_ == RigidBody::SleepRequest::Sleep && !rb.isKinematic) {
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
         body.setActivationState(ISLAND_SLEEPING);
-    } else if (rb.sleepRequest_ == 2) {
+    } else if (rb.sleepRequest_ == RigidBody::SleepRequest::Wake) {
         body.activate(true);
     }
-    rb.sleepRequest_ = 0;
+    rb.sleepRequest_ = RigidBody::SleepRequest::None;
 }
 
 void PhysicsWorld::Impl::FinishCompoundMoves() {

@@ -57,9 +57,9 @@ void RigidBody::MoveRotation(const Quat& rotation) {
     hasMoveRotation_ = true;
 }
 
-void RigidBody::Sleep() { sleepRequest_ = 1; }
+void RigidBody::Sleep() { sleepRequest_ = SleepRequest::Sleep; }
 
-void RigidBody::WakeUp() { sleepRequest_ = 2; }
+void RigidBody::WakeUp() { sleepRequest_ = SleepRequest::Wake; }
 
 void RigidBody::OnEnable() {
     if (Scene* s = scene()) s->EnsureSystem<PhysicsWorld>().Register(*this);

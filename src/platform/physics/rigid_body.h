@@ -71,7 +71,8 @@ private:
     bool hasMoveRotation_ = false;
     Vec3 movePosition_{0.f};
     Quat moveRotation_{1.f, 0.f, 0.f, 0.f};
-    int sleepRequest_ = 0;  // 1 sleep, 2 wake
+    enum class SleepRequest { None, Sleep, Wake };
+    SleepRequest sleepRequest_ = SleepRequest::None;  // the last of Sleep() / WakeUp() before the step
     bool sleeping_ = false;
 };
 

@@ -127,7 +127,10 @@ struct FieldTypeOf<Ref<Transform>> {
 
 // Ref to a component class or interface: bound to the first such component on the target object.
 template <class C>
-requires(!std::is_same_v<C, GameObject> && !std::is_same_v<C, Transform>) struct FieldTypeOf<Ref<C>> {
+concept ComponentRefTarget = !std::is_same_v<C, GameObject> && !std::is_same_v<C, Transform>;
+
+template <ComponentRefTarget C>
+struct FieldTypeOf<Ref<C>> {
     static FieldType Make() {
         FieldType t = FieldOfKind(FieldKind::ObjectRef, typeid(C).name());
         t.bindRef = [](void* data, GameObject* target) {
@@ -146,7 +149,9 @@ requires(!std::is_same_v<C, GameObject> && !std::is_same_v<C, Transform>) struct
 };
 
 template <class E>
-requires std::is_enum_v<E>
+concept AuthoredEnum = std::is_enum_v<E>;
+
+template <AuthoredEnum E>
 struct FieldTypeOf<E> {
     static_assert(sizeof(E) == sizeof(int), "authored enums are int-sized");
     static FieldType Make() { return FieldOfKind(FieldKind::Int); }
@@ -194,7 +199,9 @@ void RegisterStruct(const std::string& name, const std::function<void(StructBuil
 }
 
 template <class S>
-requires std::is_class_v<S>
+concept AuthoredStruct = std::is_class_v<S>;
+
+template <AuthoredStruct S>
 struct FieldTypeOf<S> {
     static FieldType Make() {
         const StructInfo* info = FindStruct(typeid(S));

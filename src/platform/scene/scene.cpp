@@ -1,5 +1,6 @@
 #include "platform/scene/scene.h"
 
+#include "platform/scene/assert.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/time.h"
 
@@ -218,7 +219,8 @@ void Scene::ForEachLiveComponent(const std::function<void(Component&)>& visit) {
 
 void Scene::RunPendingStarts() {
     // A start hook may instantiate objects whose starts must run too; loop until none are left.
-    for (int round = 0; round < 16 && startsPending_; ++round) {
+    constexpr int kMaxRounds = 16;
+    for (int round = 0; round < kMaxRounds && startsPending_; ++round) {
         startsPending_ = false;
         bool any = false;
         std::vector<Component*> pending;
@@ -232,6 +234,18 @@ void Scene::RunPendingStarts() {
         }
         if (!any) return;
     }
+    if (!startsPending_) return;
+    // Start hooks that keep making objects whose starts make more: the rest wait for the next call.
+    size_t waiting = 0;
+    std::string first;
+    for (Component* c : LiveComponents()) {
+        if (c->started_ || !ReceivesEvents(*c)) continue;
+        if (waiting++ == 0) first = c->gameObject().name();
+    }
+    if (waiting == 0) return;
+    Debug::LogError("Scene: gave up starting components after " + std::to_string(kMaxRounds) +
+                    " rounds, each start making more; " + std::to_string(waiting) +
+                    " wait for the next frame (first on \"" + first + "\")");
 }
 
 void Scene::Frame(float unscaledDelta) {
@@ -337,7 +351,10 @@ void Scene::DestroyComponentNow(Component* c) {
     if (c->created_) c->OnDestroy();
     StopTasks(c);
     c->token_->alive = false;
-    list.erase(std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }));
+    // Found again: the destroy hook may have added components and moved the list.
+    cit = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+    PH_ASSERT_MSG(cit != list.end(), "a component left its object's list during its own destroy hook");
+    list.erase(cit);
 }
 
 void Scene::DestroyNow(GameObject* object) {
@@ -380,15 +397,20 @@ void Scene::DestroyNow(GameObject* object) {
     }
 }
 
-void Scene::RemoveRoot(GameObject* object) { std::erase(roots_, object); }
+void Scene::RemoveRoot(GameObject* object) {
+    [[maybe_unused]] const size_t removed = std::erase(roots_, object);
+    PH_ASSERT_MSG(removed == 1, "an object without a parent was not among the scene's roots once");
+}
 
 void Scene::Reparent(GameObject& child, Transform* newParent) {
     StructureChanged();
     Transform& t = child.transform_;
-    if (t.parent_)
-        std::erase(t.parent_->children_, &t);
-    else
+    if (t.parent_) {
+        [[maybe_unused]] const size_t removed = std::erase(t.parent_->children_, &t);
+        PH_ASSERT_MSG(removed == 1, "a child was not among its parent's children once");
+    } else {
         RemoveRoot(&child);
+    }
     t.parent_ = newParent;
     t.NewLineage();
     if (newParent)
@@ -434,6 +456,8 @@ void Scene::Adopt(Scene& staging) {
     for (SceneSystem* incoming : staging.systemOrder_) {
         auto it = std::find_if(staging.systems_.begin(), staging.systems_.end(),
                                [incoming](auto& kv) { return kv.second.get() == incoming; });
+        PH_ASSERT_MSG(it != staging.systems_.end(),
+                      "a system in the staging scene's order is not among its systems");
         if (auto old = systems_.find(it->first); old != systems_.end()) {
             std::erase(systemOrder_, old->second.get());
             systems_.erase(old);

@@ -8,10 +8,10 @@ namespace ph {
 
 namespace detail {
 struct TimeState {
-    // Running sums in double: a float sum of frame deltas drifts by seconds over a game day.
-    double time = 0.0, unscaledTime = 0.0;
-    float deltaTime = 0.f, fixedDeltaTime = 0.02f;
-    float unscaledDeltaTime = 0.f, timeScale = 1.f;
+    float time = 0.f, deltaTime = 0.f, fixedDeltaTime = 0.02f;
+    float unscaledTime = 0.f, unscaledDeltaTime = 0.f, timeScale = 1.f;
+    // The same sum in double: the float one falls behind by seconds over a game day (45 s after ten).
+    double preciseTime = 0.0;
     uint64_t frameCount = 0;
     bool inFixed = false;
 };
@@ -19,12 +19,16 @@ struct TimeState {
 
 class Time {
 public:
-    static float time() { return static_cast<float>(s.time); }  // scaled seconds since start
-    static double preciseTime() { return s.time; }              // the same, unrounded, for long runs
+    // Scaled seconds since start, summed in float as the game's timers have always seen it (their
+    // frame-by-frame cadence depends on its rounding); only differences of it are meaningful.
+    static float time() { return s.time; }
+    // Scaled seconds since start summed in double: exact to the frame over any run (the clock,
+    // reports of long runs).
+    static double preciseTime() { return s.preciseTime; }
     static float deltaTime() { return s.inFixed ? s.fixedDeltaTime : s.deltaTime; }
     static float frameDeltaTime() { return s.deltaTime; }  // scaled frame delta, even in a fixed tick
     static float fixedDeltaTime() { return s.fixedDeltaTime; }
-    static float unscaledTime() { return static_cast<float>(s.unscaledTime); }
+    static float unscaledTime() { return s.unscaledTime; }
     static float unscaledDeltaTime() { return s.unscaledDeltaTime; }
     static float timeScale() { return s.timeScale; }
     static uint64_t frameCount() { return s.frameCount; }

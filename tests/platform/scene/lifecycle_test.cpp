@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
-
+#include "platform/scene/debug_log.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "recorder.h"
+
+#include <gtest/gtest.h>
 
 namespace ph {
 namespace {
@@ -137,6 +138,35 @@ TEST_F(LifecycleTest, ClearKeepsObjectsMarkedToLiveAcrossLoads) {
     EXPECT_EQ(scene.Find("keeper"), keeper);
     EXPECT_EQ(scene.Find("other"), nullptr);
     EXPECT_EQ(log.Count("other.destroy"), 1);
+}
+
+// Each start makes the next link of the chain, whose start must run too.
+class ChainLink : public Component {
+public:
+    ChainLink(int& started, int left) : started_(started), left_(left) {}
+    void OnStart() override {
+        ++started_;
+        if (left_ > 0) scene()->NewObject("link")->AddComponent<ChainLink>(started_, left_ - 1);
+    }
+
+private:
+    int& started_;
+    int left_;
+};
+
+TEST_F(LifecycleTest, StartsThatKeepMakingStartsAreCutOffLoudlyAndRunOnTheNextCall) {
+    Debug::ClearRecent();
+    int started = 0;
+    scene.NewObject("link")->AddComponent<ChainLink>(started, 19);
+    scene.Frame(0.02f);  // starts run twice a frame: 16 rounds, then the rest
+
+    EXPECT_EQ(started, 20) << "every link still starts, once";
+    int cutoffs = 0;
+    for (const std::string& line : Debug::RecentLines())
+        cutoffs += line.find("[error] Scene: gave up starting components after 16 rounds") == 0;
+    EXPECT_EQ(cutoffs, 1);
+    scene.Frame(0.02f);
+    EXPECT_EQ(started, 20);
 }
 
 }  // namespace

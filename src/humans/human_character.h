@@ -1,0 +1,52 @@
+#pragma once
+// What the four human classes (Man, Woman, Girl, Expert) have in common as scene components: their
+// own Human, the IHuman markers and the live hit points a bite lowers. Each class adds its state
+// machine and decisions; this part binds the Human at creation and passes a bite on to it.
+//
+// Authored fields of every class: "human" (the Human's tunables), "eye", "bedPos", "sleepPos".
+
+#include "humans/human.h"
+#include "humans/i_human.h"
+#include "platform/scene/component.h"
+#include "platform/scene/reflection.h"
+#include "world/i_destructible_objects.h"
+
+namespace ph {
+
+class HumanCharacter : public Component, public IHuman, public IDestructibleObjects {
+public:
+    Human& human() override { return _human; }
+    const Human& human() const { return _human; }
+    Ref<GameObject> eye() const override { return _eye; }
+    void SetEye(Ref<GameObject> value) override { _eye = std::move(value); }
+    Ref<Transform> bedPos() const override { return _bedPos; }
+    void SetBedPos(Ref<Transform> value) override { _bedPos = std::move(value); }
+    Ref<Transform> sleepPos() const override { return _sleepPos; }
+    void SetSleepPos(Ref<Transform> value) override { _sleepPos = std::move(value); }
+
+    int hp() const override { return _hp; }
+    void SetHp(int value) override { _hp = value; }
+    // A bite: the player is found, hp falls, a hit reaction or the knock-out plays. A knocked-out
+    // human takes no more bites.
+    void BeAttack(int attack) override;
+
+    void OnCreate() override;
+
+protected:
+    template <class C>
+    static void DescribeHuman(TypeBuilder<C>& t) {
+        t.Field("human", static_cast<Human C::*>(&HumanCharacter::_human))
+            .Field("eye", static_cast<Ref<GameObject> C::*>(&HumanCharacter::_eye))
+            .Field("bedPos", static_cast<Ref<Transform> C::*>(&HumanCharacter::_bedPos))
+            .Field("sleepPos", static_cast<Ref<Transform> C::*>(&HumanCharacter::_sleepPos));
+    }
+
+private:
+    Human _human;
+    Ref<GameObject> _eye;
+    Ref<Transform> _bedPos;
+    Ref<Transform> _sleepPos;
+    int _hp = 0;
+};
+
+}  // namespace ph
