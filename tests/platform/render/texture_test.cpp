@@ -111,7 +111,8 @@ TEST(Texture2D, LoadReadsContentPngsBottomRowFirstAndSharesThem) {
     std::filesystem::remove(root / "textures" / "Stripe.png");
     EXPECT_EQ(material->GetTexture("_Tex"), nullptr) << "the file is read on first use, not when named";
     EXPECT_FALSE(material->HasTexture("_Tex"));
-    ASSERT_TRUE(WritePng((root / "textures" / "Stripe.png").string(), image));
+    ASSERT_TRUE(WritePng((root / "textures" / "Stripe.png").string(), image).ok());
+    Texture2D::ClearCache();  // a failed read is remembered until the cache is cleared
     material->SetTextureFile("_Tex", "Stripe");
     TexturePtr lazy = material->GetTexture("_Tex");
     ASSERT_NE(lazy, nullptr);
