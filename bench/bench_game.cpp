@@ -85,7 +85,7 @@ void BM_HouseNavBakeCached(benchmark::State& state) {
     const NavMeshBuildInput input = CollectNavInput(scene).value();
     const std::string dir = std::filesystem::temp_directory_path() / "ph_bench_navcache";
     NavMeshCache::SetDirectory(dir);
-    NavMeshCache::BakeOrLoad("House", input, NavAgentConfig{});
+    static_cast<void>(NavMeshCache::BakeOrLoad("House", input, NavAgentConfig{}));  // warm the cache
     for (auto _ : state) {
         bool fromCache = false;
         Result<NavBake> r = NavMeshCache::BakeOrLoad("House", input, NavAgentConfig{}, &fromCache);

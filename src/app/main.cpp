@@ -52,7 +52,8 @@ struct UiOverlay {
 
 int Finish(Scene& scene, int status) {
     scene.Clear(false);
-    Preferences::Global().Save();
+    // A store that cannot be written was reported when it was opened.
+    static_cast<void>(Preferences::Global().Save());
     AudioMixer::Shutdown();
     return status;
 }

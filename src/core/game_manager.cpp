@@ -312,7 +312,7 @@ bool GameManager::GameWon() const {
 void GameManager::OnFixedTick() {
     if (!GameWon()) return;
     if (!firstWin_) {
-        firstWin_ = Win{day, hour, minute, Time::time()};
+        firstWin_ = Win{day, hour, static_cast<float>(minute), Time::time()};
         char line[96];
         std::snprintf(line, sizeof line, "game won: day %d, %02d:%02d", day, hour, static_cast<int>(minute));
         Debug::Log(line);

@@ -92,7 +92,17 @@ public:
         }
         std::string p = "at $";
         if (at)
-            for (const Frame& f : frames_) p += f.array ? "[" + std::to_string(f.index) + "]" : "." + f.key;
+            for (const Frame& f : frames_) {
+                // Appended piece by piece: GCC 12 warns (-Wrestrict) on the concatenated temporaries.
+                if (f.array) {
+                    p += '[';
+                    p += std::to_string(f.index);
+                    p += ']';
+                } else {
+                    p += '.';
+                    p += f.key;
+                }
+            }
         return p;
     }
 
