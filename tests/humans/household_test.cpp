@@ -424,6 +424,20 @@ TEST_F(HouseholdMode2Test, TheExpertVisitsEveryThirdDayAtNoonOnTheNextRouteAndLe
     }
 }
 
+TEST_F(HouseholdMode2Test, ASwatOffTheSkinEndsThePursuitOfTheHumanItFedOnOnly) {
+    Load(GameMode::Mosquito);
+    for (HumanCharacter* who : {static_cast<HumanCharacter*>(man), static_cast<HumanCharacter*>(girl)}) {
+        Human& h = who->human();
+        h.findPlayer = h.lookPlayer = true;
+        h.lastFindPlayer = false;
+    }
+    player.manager->lastBloodType = BloodType::Man;
+    player.manager->BeAttack(1);
+    EXPECT_FALSE(man->human().findPlayer || man->human().lookPlayer);
+    EXPECT_TRUE(man->human().lastFindPlayer) << "so his next step sees the pursuit end";
+    EXPECT_TRUE(girl->human().findPlayer && girl->human().lookPlayer) << "another human's pursuit goes on";
+}
+
 TEST_F(HouseholdMode2Test, AnEvolvedMosquitoDrivesEachHumanOutAndAllGoneWins) {
     Load(GameMode::Mosquito);
     PlayerManager& vitals = *player.manager;
