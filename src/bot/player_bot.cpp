@@ -271,7 +271,8 @@ void PlayerBot::Cockroach(float now) {
     // Waiting on the ceiling for the night takes as long as the day lasts.
     if (now - phaseStart_ > kPhaseTimeout && phase_ != Phase::Start && phase_ != Phase::ToPrey) {
         const Vec3 p = Controller()->transform().position();
-        Log(Format("gave up: stuck for a minute at (%.2f, %.2f, %.2f)", p.x, p.y, p.z) + " while " + PhaseName());
+        Log(Format("gave up: stuck for a minute at (%.2f, %.2f, %.2f)", p.x, p.y, p.z) + " while " +
+            PhaseName());
         // The hunt plans its way again from wherever it got stuck, a few times.
         Enter(hunting_ && ++huntRetries_ <= kHuntRetries ? Phase::Hunt : Phase::Done, now);
         Input::SetAxes(AxisSource::Script, Vec2(0.f));
@@ -283,41 +284,70 @@ void PlayerBot::Cockroach(float now) {
 
 const char* PlayerBot::PhaseName() const {
     switch (phase_) {
-        case Phase::Start: return "picking a food";
-        case Phase::ToWall: return "walking to the wall";
-        case Phase::IntoWall: return "walking into the wall";
-        case Phase::UpWall: return "climbing the wall";
-        case Phase::AcrossCeiling: return "crossing the ceiling";
-        case Phase::Drop: return "dropping";
-        case Phase::Upright: return "getting up";
-        case Phase::ToFood: return "walking to the food";
-        case Phase::Eat: return "eating";
-        case Phase::Hunt: return "picking the next sleeper";
-        case Phase::OffFurniture: return "getting down";
-        case Phase::ToPrey: return "waiting above a bed";
-        case Phase::OnPrey: return "biting a sleeper";
-        case Phase::Fly: return "flying";
-        case Phase::Done: return "done";
+        case Phase::Start:
+            return "picking a food";
+        case Phase::ToWall:
+            return "walking to the wall";
+        case Phase::IntoWall:
+            return "walking into the wall";
+        case Phase::UpWall:
+            return "climbing the wall";
+        case Phase::AcrossCeiling:
+            return "crossing the ceiling";
+        case Phase::Drop:
+            return "dropping";
+        case Phase::Upright:
+            return "getting up";
+        case Phase::ToFood:
+            return "walking to the food";
+        case Phase::Eat:
+            return "eating";
+        case Phase::Hunt:
+            return "picking the next sleeper";
+        case Phase::OffFurniture:
+            return "getting down";
+        case Phase::ToPrey:
+            return "waiting above a bed";
+        case Phase::OnPrey:
+            return "biting a sleeper";
+        case Phase::Fly:
+            return "flying";
+        case Phase::Done:
+            return "done";
     }
     return "?";
 }
 
 Vec2 PlayerBot::Step(float now) {
     switch (phase_) {
-        case Phase::Start: return PickTarget(now);
-        case Phase::ToWall: return WalkToWall(now);
-        case Phase::IntoWall: return IntoWall(now);
-        case Phase::UpWall: return UpWall(now);
-        case Phase::AcrossCeiling: return AcrossCeiling(now);
-        case Phase::Drop: return Drop(now);
-        case Phase::Upright: return Upright(now);
-        case Phase::ToFood: return ToFood(now);
-        case Phase::Eat: return Eat(now);
-        case Phase::Hunt: return Hunt(now);
-        case Phase::OffFurniture: return OffFurniture(now);
-        case Phase::ToPrey: return ToPrey(now);
-        case Phase::OnPrey: return OnPrey(now);
-        default: return Vec2(0.f);
+        case Phase::Start:
+            return PickTarget(now);
+        case Phase::ToWall:
+            return WalkToWall(now);
+        case Phase::IntoWall:
+            return IntoWall(now);
+        case Phase::UpWall:
+            return UpWall(now);
+        case Phase::AcrossCeiling:
+            return AcrossCeiling(now);
+        case Phase::Drop:
+            return Drop(now);
+        case Phase::Upright:
+            return Upright(now);
+        case Phase::ToFood:
+            return ToFood(now);
+        case Phase::Eat:
+            return Eat(now);
+        case Phase::Hunt:
+            return Hunt(now);
+        case Phase::OffFurniture:
+            return OffFurniture(now);
+        case Phase::ToPrey:
+            return ToPrey(now);
+        case Phase::OnPrey:
+            return OnPrey(now);
+        default:
+            return Vec2(0.f);
     }
 }
 
@@ -476,7 +506,8 @@ void PlayerBot::Mosquito(float now) {
     const Vec3 target = route_[routeIndex_];
     const Vec3 gap = target - p;
     if (glm::length(gap) < 0.15f) {
-        Log(Format("reached waypoint %.0f at (%.2f, %.2f, %.2f)", static_cast<double>(routeIndex_ + 1), p.x, p.y, p.z));
+        Log(Format("reached waypoint %.0f at (%.2f, %.2f, %.2f)", static_cast<double>(routeIndex_ + 1), p.x,
+                   p.y, p.z));
         if (++routeIndex_ == route_.size()) {
             Log(Format("flew %.1f m", flown_));
             Input::SetAxes(AxisSource::Script, Vec2(0.f));
@@ -501,7 +532,7 @@ void PlayerBot::Mosquito(float now) {
         axes = Vec2(glm::dot(along, right), glm::dot(along, forward)) * slow;
     }
     Input::SetAxes(AxisSource::Script, axes);
-    const int want = gap.y > 0.08f ? static_cast<int>(Key::Space)
+    const int want = gap.y > 0.08f    ? static_cast<int>(Key::Space)
                      : gap.y < -0.08f ? static_cast<int>(Key::LeftShift)
                                       : 0;
     if (want != held_) {

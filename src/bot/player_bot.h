@@ -18,13 +18,13 @@
 //   PlayerBot bot(scene);
 //   each frame: Input::BeginFrame(); bot.BeforeFrame(); scene.Frame(dt);
 
-#include <string>
-#include <vector>
-
 #include "platform/scene/math.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene.h"
 #include "world/foods.h"
+
+#include <string>
+#include <vector>
 
 namespace ph {
 
@@ -53,8 +53,21 @@ public:
 
 private:
     enum class Phase {
-        Start, ToWall, IntoWall, UpWall, AcrossCeiling, Drop, Upright, ToFood, Eat,
-        Hunt, OffFurniture, ToPrey, OnPrey, Fly, Done
+        Start,
+        ToWall,
+        IntoWall,
+        UpWall,
+        AcrossCeiling,
+        Drop,
+        Upright,
+        ToFood,
+        Eat,
+        Hunt,
+        OffFurniture,
+        ToPrey,
+        OnPrey,
+        Fly,
+        Done
     };
 
     void Cockroach(float now);
