@@ -392,12 +392,14 @@ TEST_F(HouseholdTest, AKnockedOutHumanStaysDownAndModeOneIsWonWhenAllThreeAre) {
     EXPECT_FALSE(game->firstWin());
     int wins = 0;
     GameManager::gameWin = [&] { ++wins; };
+    struct Unhook {
+        ~Unhook() { GameManager::gameWin = nullptr; }
+    } unhook;
     KnockOut(*woman);
     Run(0.2f);
     EXPECT_TRUE(game->GameWon());
     ASSERT_TRUE(game->firstWin());
     EXPECT_GT(wins, 1) << "asked again every physics step";
-    GameManager::gameWin = nullptr;
 }
 
 class HouseholdMode2Test : public HouseholdTest {};
