@@ -41,7 +41,10 @@ public:
     // The surfaces the creature held on to, in order ("floor", "wall", "ceiling", ...), without repeats.
     const std::vector<std::string>& surfaces() const { return surfaces_; }
     int meals() const { return meals_; }
-    bool finished() const { return phase_ == Phase::Done; }
+    bool finished() const { return phase_ == Phase::Done && !keepPlaying_; }
+    // Soak runs: once the goal is reached (or given up) the bot keeps playing -- it explores, eats
+    // what its head touches and flees from humans nearby -- instead of finishing.
+    void KeepPlaying(bool on) { keepPlaying_ = on; }
 
     // Joystick axes (x = "Horizontal", y = "Vertical") that walk a creature on any surface towards a
     // world direction: turn towards it within the plane it stands on, walk once roughly facing it
@@ -67,10 +70,12 @@ private:
         ToPrey,
         OnPrey,
         Fly,
-        Done
+        Done,
+        Roam
     };
 
     void Cockroach(float now);
+    void Roam(float now);
     // The cockroach's phases: each returns this frame's joystick.
     Vec2 Step(float now);
     const char* PhaseName() const;
@@ -134,11 +139,20 @@ private:
     int candidateFrames_ = 0;
     // The hunt.
     bool hunting_ = false;
-    Vec3 aim_{0.f};          // where the climb is headed: above the food, or above the prey's bed
-    int prey_ = 0;           // 0 the girl, 1 the woman, 2 the man, 3 all knocked out
+    Vec3 aim_{0.f};  // where the climb is headed: above the food, or above the prey's bed
+    int prey_ = 0;   // 0 the girl, 1 the woman, 2 the man, 3 all knocked out
     float lastBite_ = -10.f;
     int bites_ = 0;
     int huntRetries_ = 0;
+    bool keepPlaying_ = false;
+    // Roaming: the current heading, when it was chosen, whether fleeing, the bot's own random state
+    // (so the game's random source sees the same draws as without the bot).
+    Vec3 roamHeading_{0.f, 0.f, 1.f};
+    float roamChosen_ = -100.f;
+    bool fleeing_ = false;
+    uint32_t roamRandom_ = 0x9e3779b9u;
+    int roamFrames_ = 0;
+    int flights_ = 0;
 };
 
 }  // namespace ph
