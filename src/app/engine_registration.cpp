@@ -6,12 +6,9 @@
 #include "audio/game_audio_components.h"
 #include "camera/camera_components.h"
 #include "core/core_components.h"
+#include "creatures/creatures_components.h"
 #include "humans/humans_components.h"
 #include "navigation/navigation_components.h"
-#include "player/player_components.h"
-#include "ui/game_ui_components.h"
-#include "world/world_components.h"
-
 #include "platform/anim/anim_components.h"
 #include "platform/anim/animator_controller_library.h"
 #include "platform/audio/audio_components.h"
@@ -24,6 +21,9 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui_components.h"
+#include "player/player_components.h"
+#include "ui/game_ui_components.h"
+#include "world/world_components.h"
 
 namespace ph {
 
@@ -42,6 +42,7 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterGameAudioComponents(registry);
     RegisterNavigationComponents(registry);
     RegisterHumansComponents(registry);
+    RegisterCreaturesComponents(registry);
     RegisterWorldComponents(registry);
     RegisterPlayerComponents(registry);
     RegisterCameraComponents(registry);

@@ -1,0 +1,31 @@
+#include "creatures/creature_common.h"
+
+#include "core/game_manager.h"
+#include "humans/human_character.h"
+#include "player/player_manager.h"
+
+namespace ph {
+
+GameObject* CreaturePlayer() {
+    if (GameManager::instance && GameManager::instance->player) return GameManager::instance->player.get();
+    return PlayerManager::instance ? &PlayerManager::instance->gameObject() : nullptr;
+}
+
+PlayerManager* CreaturePlayerManager() {
+    GameObject* player = CreaturePlayer();
+    return player ? player->GetComponent<PlayerManager>() : nullptr;
+}
+
+GameObject* CreatureSightTarget(GameMode mode) {
+    GameObject* player = CreaturePlayer();
+    if (!player || mode != GameMode::Cockroach) return player;
+    const PlayerManager* vitals = player->GetComponent<PlayerManager>();
+    return vitals && vitals->head ? vitals->head.get() : player;
+}
+
+bool CreatureHumanDead(GameObject& human) {
+    const HumanCharacter* c = human.GetComponent<HumanCharacter>();
+    return c && c->human().knockedOut();
+}
+
+}  // namespace ph

@@ -1,0 +1,20 @@
+#pragma once
+// What the mouse and the spider both read of the game: the player they hunt, the point their sight
+// ray aims at, and whether a human is knocked out.
+
+#include "core/game_mode_state.h"
+#include "platform/scene/game_object.h"
+
+namespace ph {
+
+class PlayerManager;
+
+// The player object (the game manager's, else the player singleton's), or null when there is none.
+GameObject* CreaturePlayer();
+PlayerManager* CreaturePlayerManager();
+// Where the sight ray aims: the cockroach's head in mode 1, the player object otherwise.
+GameObject* CreatureSightTarget(GameMode mode);
+// A human whose class stands in its knocked-out state.
+bool CreatureHumanDead(GameObject& human);
+
+}  // namespace ph
