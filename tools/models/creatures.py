@@ -507,14 +507,16 @@ def spider():
     hitbox = obj("Hitbox", tag="Biology", comps=[box_collider((0.02, 0.014, 0.028), (0, 0.007, -0.002), LAYER_CREATURES)],
                  comment="the spider's solid collider, down to its feet at y = 0")
     # Born holding on: gravity starts off and the first touch of its surface keeps it so. The grip
-    # presses 10 g onto the surface at 10 m/s^2. Distances are from its centre to the cockroach's.
+    # presses 10 g onto the surface at 10 m/s^2. Distances are from its centre to the cockroach's:
+    # they touch at about 3 cm. Inside attackDis the dart is no longer driven and friction stops it
+    # within millimetres, so it bites from as far as it stops turning.
     root = obj("Spider", tag="Biology", comps=[
         {"type": "RigidBody", "mass": 0.01, "useGravity": False, "freezeRotation": True,
          "continuousCollision": True},
         {"type": "Animator", "controller": "Spider"},
         {"type": "LookAtIK", "enabled": False, "headPath": "Model/Cephalothorax", "maxAngle": 45},
         {"type": "AudioSource"},
-        {"type": "Spider", "hp": 5, "walkSpeed": 0.1, "runSpeed": 0.2, "fixationRange": 0.25, "attackDis": 0.06,
+        {"type": "Spider", "hp": 5, "walkSpeed": 0.1, "runSpeed": 0.2, "fixationRange": 0.25, "attackDis": 0.04,
          "targetDis": 0.04, "attack": 1, "attackTime": 1, "eye": "Model/Cephalothorax/Eye",
          "playerAttackReward": 5, "toDesObjDeadTime": 10, "grip": 0.1},
     ], children=[obj("Model", children=[ceph, abdomen]), hitbox],
