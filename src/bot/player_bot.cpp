@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace ph {
 namespace {
@@ -248,18 +247,13 @@ bool PlayerBot::FindFood() {
     return static_cast<bool>(food_);
 }
 
-Vec2 PlayerBot::ViewAxes(const Transform& camera, const Transform& creature, const Vec3& direction) {
-    Vec3 forward, right;
-    PlayerController::ViewSteering(camera, creature.up(), &forward, &right);
-    const Vec2 axes(glm::dot(direction, right), glm::dot(direction, forward));
-    return SafeNormalize(axes);
-}
-
 Vec2 PlayerBot::Towards(const Vec3& direction) const {
     const PlayerController* pc = Controller();
     if (!pc) return Vec2(0.f);
-    if (pc->cameraRelative)
-        if (Camera* cam = Camera::Main(scene_)) return ViewAxes(cam->transform(), pc->transform(), direction);
+    // The same reading of the screen as the controller's: where each push of the stick goes.
+    Vec3 forward, right;
+    if (pc->cameraRelative && pc->Steering(&forward, &right))
+        return SafeNormalize(Vec2(glm::dot(direction, right), glm::dot(direction, forward)));
     return SteerAxes(pc->transform(), direction);
 }
 
@@ -273,14 +267,6 @@ void PlayerBot::Cockroach(float now) {
         return;
     }
     const Vec2 axes = Step(now);
-    if (std::getenv("PH_BOT_TRACE") && frames_ % std::atoi(std::getenv("PH_BOT_TRACE")) == 0) {
-        const Transform& t = Controller()->transform();
-        const Camera* cam = Camera::Main(scene_);
-        const Vec3 c = cam ? cam->transform().position() : Vec3(0.f);
-        std::fprintf(stderr, "%6.1f %s pos %.3f %.3f %.3f up %.2f %.2f %.2f fwd %.2f %.2f %.2f axes %.2f %.2f ground %d cam %.3f %.3f %.3f\n", now,
-                     PhaseName(), t.position().x, t.position().y, t.position().z, t.up().x, t.up().y, t.up().z,
-                     t.forward().x, t.forward().y, t.forward().z, axes.x, axes.y, Controller()->inGround, c.x, c.y, c.z);
-    }
     Input::SetAxes(AxisSource::Script, axes);
 }
 

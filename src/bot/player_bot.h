@@ -44,9 +44,6 @@ public:
     // world direction: turn towards it within the plane it stands on, walk once roughly facing it
     // (for a creature that steers by its own heading).
     static Vec2 SteerAxes(const Transform& creature, const Vec3& direction);
-    // The same for a creature that steers by the view: the stick pushed the way the direction looks
-    // on the screen through `camera`.
-    static Vec2 ViewAxes(const Transform& camera, const Transform& creature, const Vec3& direction);
     // What the creature stands on, judged by its up axis and height: "floor", "wall", "ceiling" or
     // "top of furniture".
     static std::string SurfaceName(const Transform& creature);
@@ -67,7 +64,8 @@ private:
     Vec2 Upright(float now);
     Vec2 ToFood(float now);
     Vec2 Eat(float now);
-    // Joystick towards a world direction, the way this creature steers.
+    // Joystick towards a world direction, the way this creature steers: by the view (the stick pushed
+    // the way the direction looks on the screen) or by its own heading.
     Vec2 Towards(const Vec3& direction) const;
     void Mosquito(float now);
     void Enter(Phase phase, float now);

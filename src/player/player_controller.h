@@ -61,8 +61,15 @@ public:
 
     // The directions on a surface (normal `up`) that the joystick's "Vertical" and "Horizontal" mean
     // as seen through `camera`: up the screen is away from the camera, or, looking square at the
-    // surface (a wall ahead), up the screen. Both are unit length and lie in the surface.
-    static void ViewSteering(const Transform& camera, const Vec3& up, Vec3* forward, Vec3* right);
+    // surface (a wall ahead), up the screen. Both are unit length and lie in the surface. `carry`
+    // turns the camera's axes first (see Steering).
+    static void ViewSteering(const Transform& camera, const Vec3& up, Vec3* forward, Vec3* right,
+                             const Quat& carry = IdentityQuat());
+    // What the joystick means for this creature now, through the main camera. While the free-look
+    // rig is still turning after the creature onto a new surface (over the corner from a wall onto
+    // the ceiling), the camera's axes are turned on by what the rig has still to turn, so pushing on
+    // keeps meaning "on the way it was going" instead of "back to the wall it came from".
+    bool Steering(Vec3* forward, Vec3* right) const;
 
     // Frame-tick operations of the HUD's buttons.
     void Jump();
@@ -111,6 +118,7 @@ private:
     Vec3 contactNormal_{0.f, 1.f, 0.f};  // of the latest solid contact, out of the surface
     float feetLostFor_ = 0.f;            // s the ray below has found nothing
     bool righting_ = false;              // rolling onto its feet
+    bool feetOnSurface_ = true;          // the ray below found a surface this step
     float restoredAt_ = -1e9f;
 };
 

@@ -60,6 +60,22 @@ TEST_F(ClimbingTest, PressingSquareIntoAWallClimbsItAndCrossesOntoTheCeiling) {
     EXPECT_LT(roach.transform().up().y, -0.9f);
 }
 
+TEST_F(ClimbingTest, HoldingUpOnTheStickSeenThroughTheCameraGoesUpTheWallAndOnAcrossTheCeiling) {
+    // As a player does it: the view behind the creature, the stick held up, nothing else.
+    roach.controller->cameraRelative = true;
+    PlaceAt(Vec3(-5.6f, 0.f, -2.6f), AngleAxis(-90.f, Vec3(0, 1, 0)), 2.f);
+    test::Joystick(0.f, 1.f);
+    float onCeiling = -1.f;
+    for (int f = 0; f < 60 * 30 && onCeiling < 0.f; ++f) {
+        test::RunFrames(scene, 1);
+        if (Surface() == "ceiling" && roach.controller->inGround) onCeiling = Time::time();
+    }
+    ASSERT_GT(onCeiling, 0.f) << "stuck at " << roach.position().x << ", " << roach.position().y;
+    test::RunSeconds(scene, 3.f);
+    EXPECT_GT(roach.position().x, -5.5f) << "turned back into the corner";
+    EXPECT_GT(roach.position().y, 2.55f);
+}
+
 TEST_F(ClimbingTest, CrossesTheCornerBetweenTwoWalls) {
     // On the west wall, a metre up, heading south into the corner with the south wall.
     PlaceAt(Vec3(-5.9995f, 1.f, -3.6f), LookRotation(Vec3(0, 0, -1), Vec3(1, 0, 0)));
