@@ -23,7 +23,8 @@ bool InsideHouseBounds(const Vec3& p) {
 }  // namespace
 
 void CreatureWatch::Step() {
-    if (frame_++ % kSampleFrames == 0) Sample();
+    // The first sample comes after the first physics step has told the spiders what they touch.
+    if (++frame_ % kSampleFrames == 0) Sample();
 }
 
 void CreatureWatch::Sample() {

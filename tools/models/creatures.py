@@ -410,7 +410,7 @@ def mouse():
     root = obj("Mouse", tag="Biology", comps=[
         {"type": "RigidBody", "isKinematic": True, "useGravity": False, "mass": 0.03},
         {"type": "NavMeshAgent", "speed": 0.2, "angularSpeed": 540, "radius": 0.05, "height": 0.05,
-         "stoppingDistance": 0.1},
+         "stoppingDistance": 0.09},
         {"type": "NavMeshAI", "run": False, "loopPath": True},
         {"type": "Animator", "controller": "Mouse"},
         {"type": "LookAtIK", "enabled": False, "headPath": "Model/Body/Head", "maxAngle": 60},
