@@ -266,6 +266,10 @@ void PlayerBot::Cockroach(float now) {
         Input::SetAxes(AxisSource::Script, Vec2(0.f));
         return;
     }
+    if (phase_ != Phase::Hunted && SpotHunter(now)) {
+        Input::SetAxes(AxisSource::Script, Vec2(0.f));
+        return;
+    }
     const Vec2 axes = Step(now);
     Input::SetAxes(AxisSource::Script, axes);
 }
@@ -282,6 +286,7 @@ const char* PlayerBot::PhaseName() const {
         case Phase::ToFood: return "walking to the food";
         case Phase::Eat: return "eating";
         case Phase::Fly: return "flying";
+        case Phase::Hunted: return "dealing with a hunter";
         case Phase::Done: return "done";
     }
     return "?";
@@ -298,6 +303,7 @@ Vec2 PlayerBot::Step(float now) {
         case Phase::Upright: return Upright(now);
         case Phase::ToFood: return ToFood(now);
         case Phase::Eat: return Eat(now);
+        case Phase::Hunted: return FaceHunter(now);
         default: return Vec2(0.f);
     }
 }
@@ -498,6 +504,7 @@ std::string PlayerBot::Report() const {
     for (const std::string& s : surfaces_) path += (path.empty() ? "" : " -> ") + s;
     if (!path.empty()) out += "  surfaces: " + path + "\n";
     out += Format("  meals: %.0f\n", meals_);
+    if (GameModeState::gameMode == GameMode::Cockroach) out += HuntersReport();
     return out;
 }
 

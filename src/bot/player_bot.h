@@ -49,7 +49,7 @@ public:
     static std::string SurfaceName(const Transform& creature);
 
 private:
-    enum class Phase { Start, ToWall, IntoWall, UpWall, AcrossCeiling, Drop, Upright, ToFood, Eat, Fly, Done };
+    enum class Phase { Start, ToWall, IntoWall, UpWall, AcrossCeiling, Drop, Upright, ToFood, Eat, Fly, Hunted, Done };
 
     void Cockroach(float now);
     // The cockroach's phases: each returns this frame's joystick.
@@ -64,6 +64,13 @@ private:
     Vec2 Upright(float now);
     Vec2 ToFood(float now);
     Vec2 Eat(float now);
+    // A mouse or spider coming at the cockroach (player_bot_hunters.cpp): noticed within a few tens
+    // of centimetres, it interrupts the errand; the bot bites it while its head touches it, or runs
+    // from it when too weak, then goes back to what it was doing.
+    bool SpotHunter(float now);
+    Vec2 FaceHunter(float now);
+    void EndEncounter(float now);
+    std::string HuntersReport() const;
     // Joystick towards a world direction, the way this creature steers: by the view (the stick pushed
     // the way the direction looks on the screen) or by its own heading.
     Vec2 Towards(const Vec3& direction) const;
@@ -100,6 +107,13 @@ private:
     std::vector<std::string> surfaces_;
     std::string candidate_;
     int candidateFrames_ = 0;
+    Ref<GameObject> hunter_;  // the creature it is dealing with
+    Phase resume_ = Phase::Start;
+    float resumeElapsed_ = 0.f;
+    bool fleeing_ = false;
+    int still_ = 0;  // frames stood still with the hunter under its head
+    int biteBefore_ = 0;
+    int encounters_ = 0, kills_ = 0, escapes_ = 0, bitesGiven_ = 0;
 };
 
 }  // namespace ph

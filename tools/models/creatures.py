@@ -405,8 +405,9 @@ def mouse():
                  comment="the mouse's collider: the bite reaches the root")
     # Distances are from the mouse's centre to the cockroach's: with the nose at 0.1 m the agent stops
     # (stoppingDistance) as the snout meets the player, bites within targetDis and turns to face it
-    # within attackDis. Two bites of 2 every 1.5 s leave a fresh cockroach (10 hp) 7.5 s to kill it
-    # or get away; ten of its own bites kill the mouse, two once a spider's reward has sharpened them.
+    # within attackDis. A bite of 1 every 1.2 s against a fresh cockroach's 10 hp and its bite of 1 a
+    # second against the mouse's 8: a fair fight for a fed cockroach, an easy one once a spider's
+    # reward has sharpened its bite.
     root = obj("Mouse", tag="Biology", comps=[
         {"type": "RigidBody", "isKinematic": True, "useGravity": False, "mass": 0.03},
         {"type": "NavMeshAgent", "speed": 0.2, "angularSpeed": 540, "radius": 0.05, "height": 0.05,
@@ -415,9 +416,9 @@ def mouse():
         {"type": "Animator", "controller": "Mouse"},
         {"type": "LookAtIK", "enabled": False, "headPath": "Model/Body/Head", "maxAngle": 60},
         {"type": "AudioSource"},
-        {"type": "Mouse", "hp": 10, "walkSpeed": 0.2, "runSpeed": 0.45, "fixationRange": 0.5,
+        {"type": "Mouse", "hp": 8, "walkSpeed": 0.2, "runSpeed": 0.45, "fixationRange": 0.5,
          "fixationRangeToHuman": 1.5, "minPathIntervalTime": 1, "maxPathIntervalTime": 6, "attackDis": 0.18,
-         "targetDis": 0.13, "attack": 2, "attackTime": 1.5, "eye": "Model/Body/Head/Eye",
+         "targetDis": 0.13, "attack": 1, "attackTime": 1.2, "eye": "Model/Body/Head/Eye",
          "playerAttackReward": 5, "toDesObjDeadTime": 10, "findHumanTime": 30},
     ], children=[obj("Model", children=[body]), hitbox], comment="a house mouse, about 10 cm without its tail")
     template("Creatures", "Mouse", root)
