@@ -136,7 +136,8 @@ Vec2 PlayerBot::FaceHunter(float now) {
 
 std::string PlayerBot::HuntersReport() const {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "  hunters: %d encounters, %d killed, %d escaped, %d bites given\n",
+    std::snprintf(buf, sizeof buf,
+                  "  hunters: %d encounters, %d killed, %d escaped, %d presses of the bite button\n",
                   encounters_, kills_, escapes_, bitesGiven_);
     return buf;
 }

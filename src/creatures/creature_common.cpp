@@ -2,6 +2,8 @@
 
 #include "core/game_manager.h"
 #include "humans/human_character.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/raycast_hit.h"
 #include "player/player_manager.h"
 
 namespace ph {
@@ -21,6 +23,17 @@ GameObject* CreatureSightTarget(GameMode mode) {
     if (!player || mode != GameMode::Cockroach) return player;
     const PlayerManager* vitals = player->GetComponent<PlayerManager>();
     return vitals && vitals->head ? vitals->head.get() : player;
+}
+
+bool CreatureSeesPlayer(GameObject& self, const Vec3& from, const Vec3& target, float range) {
+    PhysicsWorld* world = self.scene().GetSystem<PhysicsWorld>();
+    if (!world) return false;
+    const Transform& own = self.transform().root();
+    for (const RaycastHit& hit : world->RaycastAll(from, SafeNormalize(target - from), range)) {
+        if (&hit.object->transform().root() == &own) continue;
+        return hit.tag == "Player";
+    }
+    return false;
 }
 
 bool CreatureHumanDead(GameObject& human) {

@@ -4,6 +4,7 @@
 
 #include "core/game_mode_state.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/math.h"
 
 namespace ph {
 
@@ -14,6 +15,10 @@ GameObject* CreaturePlayer();
 PlayerManager* CreaturePlayerManager();
 // Where the sight ray aims: the cockroach's head in mode 1, the player object otherwise.
 GameObject* CreatureSightTarget(GameMode mode);
+// The sight ray: from `from` towards the target, at most range metres; true when the first thing
+// it meets is tagged "Player". The creature's own colliders do not count: an eye just outside its
+// body would otherwise look through it into itself whenever the player is to one side.
+bool CreatureSeesPlayer(GameObject& self, const Vec3& from, const Vec3& target, float range);
 // A human whose class stands in its knocked-out state.
 bool CreatureHumanDead(GameObject& human);
 

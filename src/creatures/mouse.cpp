@@ -162,11 +162,8 @@ void Mouse::FindPlayer() {
     GameObject* target = CreatureSightTarget(gameMode_);
     lookPlayer = false;
     if (eye && target) {
-        const Vec3 from = eye->transform().position();
-        const Vec3 direction = SafeNormalize(target->transform().position() - from);
-        RaycastHit hit;
-        if (Physics::Raycast(gameObject().scene(), from, direction, hit, fixationRange) &&
-            hit.tag == "Player") {
+        if (CreatureSeesPlayer(gameObject(), eye->transform().position(), target->transform().position(),
+                               fixationRange)) {
             findPlayer = true;
             lookPlayer = true;
             state = State::GoPlayer;

@@ -254,7 +254,7 @@ TEST_P(GameScene, SpawnPointsSitOnTheHouse) {
         EXPECT_LE(gap, 0.012f) << t->gameObject().name() << " floats";
         ++checked;
     }
-    EXPECT_EQ(checked, 17);
+    EXPECT_EQ(checked, 18);
 }
 
 // Surfaces named "...Top" are what things stand on; a 2 cm box dropped on each must settle there.

@@ -180,5 +180,21 @@ TEST_F(SpiderTest, KilledItRewardsTheBiteOnceDropsIsRemovedAfterItsDelayAndItsSp
     EXPECT_LT(glm::distance(fresh->transform().position(), onWall), 0.005f);
 }
 
+TEST_F(SpiderTest, OnItsWallItSeesACockroachClimbingPastBelowItsOwnBody) {
+    Spider* s = Named("Spider2");  // on the bedroom's west wall, looking along it
+    ASSERT_TRUE(s);
+    // On the wall below and behind the spider, feet to the wall, heading up it: the way from the
+    // spider's eyes to it passes over the spider's own back.
+    const Vec3 at = s->transform().position() + Vec3(0.f, -0.1f, -0.12f);
+    player.transform().SetPositionAndRotation(at, LookRotation(Vec3(0, 1, 0), Vec3(1, 0, 0)));
+    player.body->SetVelocity(Vec3(0.f));
+    scene.EnsureSystem<PhysicsWorld>().SyncTransforms();
+    GameEvent::Close();
+    test::RunFrames(scene, 1);
+    EXPECT_TRUE(s->lookPlayer);
+    EXPECT_EQ(s->state, Spider::State::GoPlayer);
+    EXPECT_EQ(s->huntCount(), 1);
+}
+
 }  // namespace
 }  // namespace ph

@@ -971,6 +971,7 @@ SPIDER_SPAWNS = [
     ("SpiderSpawn2", (-6.0 - SPIDER_SINK, 1.6, 0.75), (0, 0, -90)),       # bedroom west wall
     ("SpiderSpawn3", (-5.4, H + SPIDER_SINK, -0.2), (0, 0, 180)),         # living-room ceiling
     ("SpiderSpawn4", (-3.55, 0.71 + SPIDER_SINK, -2.45), (0, 90, 180)),   # under the dining table's top
+    ("SpiderSpawn5", (-6.0 - SPIDER_SINK, 1.25, -2.8), (0, 0, -90)),      # living-room west wall, by the table
 ]
 # Goods on shelves and furniture: (scene name, template, position, yaw)
 GOODS = [
@@ -1097,8 +1098,9 @@ def scene(mode, content, missing):
             o = inst("Creatures/Spider", f"Spider{i + 1}", p, rot)
             if o:
                 creatures.append(o)
-    if creatures:
-        objs.append({"name": "Creatures", "children": creatures})
+    # Creatures stand at the top of the scene: the player's bite reaches the creature on the root
+    # object of the collider it touches.
+    objs += creatures
     foods = []
     for name, template, spawn in FOOD_PLACES:
         p, rot = spawn_pose(spawn)
