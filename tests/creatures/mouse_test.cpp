@@ -278,6 +278,28 @@ TEST_F(MouseTest, KilledItRewardsTheBiteOnceIsRemovedAfterItsDelayAndItsSpawnPoi
     PlayerManager& vitals = *player.manager;
     const int attack = vitals.attack;
 
+    // The player's bite reaches it through the collider under the cockroach's head: it runs up to the
+    // player and stops with its snout there; the cockroach steps up until its head touches it.
+    // (A kinematic body teleported across the house loses its trigger touches, so the mouse is met
+    // where it stands.)
+    test::Place(player, m->transform().TransformPoint(Vec3(0.f, 0.f, 0.3f)),
+                m->transform().eulerAngles().y + 180.f);
+    test::RunSeconds(scene, 2.f);
+    auto touching = [&] {
+        return player.head->lookObject && &player.head->lookObject->root() == &m->gameObject();
+    };
+    for (int f = 0; f < 120 && !touching(); ++f) {
+        test::Joystick(0.f, 0.3f);
+        test::RunFrames(scene, 1);
+    }
+    test::Joystick(0.f, 0.f);
+    test::RunFrames(scene, 2);
+    ASSERT_TRUE(touching());
+    const int full = m->hp();
+    vitals.Attack();
+    EXPECT_EQ(m->hp(), full - attack);
+    HidePlayer();  // out of the way of the mouse born here later
+
     m->BeAttack(m->hp() - 1);
     EXPECT_EQ(m->hp(), 1);
     EXPECT_NE(m->state, Mouse::State::Dead);
