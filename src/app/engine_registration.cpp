@@ -11,10 +11,6 @@
 #include "humans/humans_components.h"
 #include "humans/weapon_components.h"
 #include "navigation/navigation_components.h"
-#include "player/player_components.h"
-#include "ui/game_ui_components.h"
-#include "world/world_components.h"
-
 #include "platform/anim/anim_components.h"
 #include "platform/anim/animator_controller_library.h"
 #include "platform/audio/audio_components.h"
@@ -27,6 +23,10 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui_components.h"
+#include "player/player_components.h"
+#include "ui/game_ui_components.h"
+#include "ui/menu_ui_components.h"
+#include "world/world_components.h"
 
 namespace ph {
 
@@ -52,6 +52,7 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterPlayerComponents(registry);
     RegisterCameraComponents(registry);
     RegisterGameUiComponents(registry);
+    RegisterMenuUiComponents(registry);
 }
 
 void InstallLoadSteps() {
