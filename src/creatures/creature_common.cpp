@@ -1,7 +1,10 @@
 #include "creatures/creature_common.h"
 
 #include "core/game_manager.h"
-#include "humans/human_character.h"
+#include "core/i_human_state.h"
+#include "humans/girl.h"
+#include "humans/man.h"
+#include "humans/woman.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/raycast_hit.h"
 #include "player/player_manager.h"
@@ -37,8 +40,11 @@ bool CreatureSeesPlayer(GameObject& self, const Vec3& from, const Vec3& target, 
 }
 
 bool CreatureHumanDead(GameObject& human) {
-    const HumanCharacter* c = human.GetComponent<HumanCharacter>();
-    return c && c->human().knockedOut();
+    if (const Woman* w = human.GetComponent<Woman>()) return w->state == Woman::State::Dead;
+    if (const Man* m = human.GetComponent<Man>()) return m->state == Man::State::Dead;
+    if (const Girl* g = human.GetComponent<Girl>()) return g->state == Girl::State::Dead;
+    const IHumanState* other = human.GetComponent<IHumanState>();
+    return other && other->inDeadState();
 }
 
 }  // namespace ph

@@ -19,7 +19,7 @@ GameObject* CreatureSightTarget(GameMode mode);
 // it meets is tagged "Player". The creature's own colliders do not count: an eye just outside its
 // body would otherwise look through it into itself whenever the player is to one side.
 bool CreatureSeesPlayer(GameObject& self, const Vec3& from, const Vec3& target, float range);
-// A human whose class stands in its knocked-out state.
+// A human whose class stands in its Dead state (knocked out).
 bool CreatureHumanDead(GameObject& human);
 
 }  // namespace ph

@@ -5,6 +5,7 @@
 #include "../player/player_fixture.h"
 #include "core/game_event.h"
 #include "core/game_manager.h"
+#include "creatures/creature_common.h"
 #include "humans/human_character.h"
 #include "platform/content/scene_loader.h"
 #include "platform/nav/nav_mesh_system.h"
@@ -237,11 +238,18 @@ TEST_F(MouseTest, ALivingHumanNearbySendsItToTheWaypointFarthestFromTheHumans) {
         SCOPED_TRACE(c.what);
         Pose(*m, {0.f, 0.f, 3.f}, 0.f, home);  // the player far out of sight
         m->state = Mouse::State::Normal;
-        const int flees = m->fleeCount();
         const Vec3 at = home + Vec3(c.distance, 0.f, 0.f);
         woman->transform().SetPosition(at);
         woman->GetComponent<NavMeshAgent>()->Warp(at);
-        woman->GetComponent<IDestructibleObjects>()->SetHp(c.knockedOut ? 0 : 40);
+        if (c.knockedOut) {
+            auto* vitals = woman->GetComponent<IDestructibleObjects>();
+            vitals->BeAttack(vitals->hp());
+            test::RunFrames(scene, 1);
+            ASSERT_TRUE(CreatureHumanDead(*woman));
+            Pose(*m, {0.f, 0.f, 3.f}, 0.f, home);
+            m->state = Mouse::State::Normal;
+        }
+        const int flees = m->fleeCount();
         test::RunFrames(scene, 1);
         EXPECT_EQ(m->state == Mouse::State::FillHuman, c.flees);
         EXPECT_EQ(m->fleeCount() - flees, c.flees ? 1 : 0);
