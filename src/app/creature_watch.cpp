@@ -79,6 +79,7 @@ void CreatureWatch::Sample() {
 }
 
 std::string CreatureWatch::Report() const {
+    if (records_.empty()) return "";
     std::string out = "creatures:\n";
     int spidersLoose = 0, bad = 0, hunts = 0, bites = 0;
     for (const auto& [key, r] : records_) {

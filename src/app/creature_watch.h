@@ -15,7 +15,8 @@ public:
     explicit CreatureWatch(Scene& scene) : scene_(scene) {}
     // Once per frame, before it.
     void Step();
-    // Report lines, one per creature that lived during the run, then the totals.
+    // Report lines, one per creature that lived during the run, then the totals; nothing in a scene
+    // without creatures.
     std::string Report() const;
 
 private:
