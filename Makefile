@@ -6,7 +6,7 @@ ARGS ?=
 # The sub-makes CMake runs would announce every directory they enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: play test bench deps release format clean save-kill-soak
+.PHONY: play test bench deps release format clean save-kill-soak fuzz soak sanitized
 
 deps:
 	@tools/install-deps
@@ -24,6 +24,22 @@ test: deps
 	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DPESTHOUSE_SANITIZE=ON -DPESTHOUSE_BENCH=OFF > /dev/null
 	@cmake --build $(TEST_DIR) -j$(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j$(JOBS) --timeout 600
+
+# The sanitizer build of the game, as make test builds it (without running the tests).
+sanitized: deps
+	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DPESTHOUSE_SANITIZE=ON -DPESTHOUSE_BENCH=OFF > /dev/null
+	@cmake --build $(TEST_DIR) -j$(JOBS) --target pesthouse
+
+# Content fuzzing under the sanitizer build: FUZZ_COUNT mutants of the real content (FUZZ_SEED).
+FUZZ_COUNT ?= 10000
+FUZZ_SEED ?= 1
+fuzz: sanitized
+	@python3 tools/fuzz/fuzz.py --exe $(TEST_DIR)/pesthouse --count $(FUZZ_COUNT) --seed $(FUZZ_SEED) --jobs $(JOBS)
+
+# The bots play SOAK_DAYS game days per mode under the sanitizer build.
+SOAK_DAYS ?= 10
+soak: sanitized
+	@python3 tools/soak/soak.py --exe $(TEST_DIR)/pesthouse --days $(SOAK_DAYS)
 
 bench: release
 	@tools/run-benches $(RELEASE_DIR)

@@ -25,6 +25,8 @@ namespace {
 // The HUD shows one tip at a time; the bot reads them at about its pace.
 constexpr float kTipSeconds = 2.f;
 constexpr float kPhaseTimeout = 60.f;
+// Roaming counts its frames; reported as seconds at the headless frame rate.
+constexpr double kRoamFrame = 1.0 / 60.0;
 
 const Vec3 kUp(0.f, 1.f, 0.f);
 
@@ -150,6 +152,10 @@ void PlayerBot::TrackSurface() {
 }
 
 void PlayerBot::Enter(Phase phase, float now) {
+    if (phase == Phase::Done && keepPlaying_) {
+        phase = Phase::Roam;
+        Log("keeps playing: explores, eats and flees");
+    }
     phase_ = phase;
     phaseStart_ = now;
     settled_ = 0;
@@ -165,6 +171,10 @@ void PlayerBot::BeforeFrame() {
     PlayerController* pc = Controller();
     PlayerManager* pm = PlayerManager::instance;
     if (phase_ == Phase::Done) return;
+    if (phase_ == Phase::Roam) {
+        Roam(now);
+        return;
+    }
     ++frames_;
     if (!pc || !pm) {
         // The creature takes its place in the scene's first frame.
@@ -277,30 +287,19 @@ void PlayerBot::Cockroach(float now) {
 
 const char* PlayerBot::PhaseName() const {
     switch (phase_) {
-        case Phase::Start:
-            return "picking a food";
-        case Phase::ToWall:
-            return "walking to the wall";
-        case Phase::IntoWall:
-            return "walking into the wall";
-        case Phase::UpWall:
-            return "climbing the wall";
-        case Phase::AcrossCeiling:
-            return "crossing the ceiling";
-        case Phase::Drop:
-            return "dropping";
-        case Phase::Upright:
-            return "getting up";
-        case Phase::ToFood:
-            return "walking to the food";
-        case Phase::Eat:
-            return "eating";
-        case Phase::Fly:
-            return "flying";
-        case Phase::Hunted:
-            return "dealing with a hunter";
-        case Phase::Done:
-            return "done";
+        case Phase::Start: return "picking a food";
+        case Phase::ToWall: return "walking to the wall";
+        case Phase::IntoWall: return "walking into the wall";
+        case Phase::UpWall: return "climbing the wall";
+        case Phase::AcrossCeiling: return "crossing the ceiling";
+        case Phase::Drop: return "dropping";
+        case Phase::Upright: return "getting up";
+        case Phase::ToFood: return "walking to the food";
+        case Phase::Eat: return "eating";
+        case Phase::Fly: return "flying";
+        case Phase::Hunted: return "dealing with a hunter";
+        case Phase::Done: return "done";
+        case Phase::Roam: return "roaming";
     }
     return "?";
 }
@@ -522,6 +521,82 @@ void PlayerBot::Mosquito(float now) {
     }
 }
 
+void PlayerBot::Roam(float now) {
+    PlayerController* pc = Controller();
+    PlayerManager* pm = PlayerManager::instance;
+    auto release = [&] {
+        Input::SetAxes(AxisSource::Script, Vec2(0.f));
+        if (held_) Input::SetKey(static_cast<Key>(held_), false);
+        held_ = 0;
+    };
+    // Dead, gone or held by the game: wait (the game may bring the creature back or end the round).
+    if (!pc || !pm || pm->isDead() || !pc->isActiveAndEnabled()) return release();
+    const auto random = [this] {  // xorshift32, 0..1
+        roamRandom_ ^= roamRandom_ << 13;
+        roamRandom_ ^= roamRandom_ >> 17;
+        roamRandom_ ^= roamRandom_ << 5;
+        return static_cast<float>(roamRandom_ >> 8) / static_cast<float>(1u << 24);
+    };
+    ++roamFrames_;
+    Transform& t = pc->transform();
+    const Vec3 p = t.position();
+
+    // Flee from the humans it can see close by; otherwise wander, a new heading every few seconds.
+    Vec3 away(0.f);
+    for (GameObject* human : scene_.FindAllWithTag("Human")) {
+        const Vec3 d = Flat(p - human->transform().position());
+        const float distance = glm::length(d);
+        if (distance < 2.5f) away += SafeNormalize(d) * (2.5f - distance);
+    }
+    const bool flee = glm::length(away) > 1e-3f;
+    if (flee != fleeing_) {
+        fleeing_ = flee;
+        flights_ += flee;
+    }
+    if (flee) {
+        roamHeading_ = SafeNormalize(away);
+    } else if (now - roamChosen_ > 4.f) {
+        roamChosen_ = now;
+        const float a = random() * 2.f * kPi;
+        roamHeading_ = Vec3(std::sin(a), 0.f, std::cos(a));
+    }
+
+    int want = 0;
+    Vec2 axes(0.f);
+    if (GameModeState::gameMode == GameMode::Mosquito) {
+        // Camera-relative in flight; keep between knee and head height.
+        if (Camera* cam = Camera::Main(scene_)) {
+            const Vec3 forward = SafeNormalize(Flat(cam->transform().forward()));
+            axes = Vec2(glm::dot(roamHeading_, cam->transform().right()), glm::dot(roamHeading_, forward));
+        }
+        if (p.y < 0.6f)
+            want = static_cast<int>(Key::Space);
+        else if (p.y > 1.8f)
+            want = static_cast<int>(Key::LeftShift);
+        else if (roamFrames_ % 240 < 60)
+            want = static_cast<int>(flee ? Key::Space : Key::LeftShift);
+    } else {
+        axes = Towards(roamHeading_);
+        // Eat whatever the head touches for a while, now and then; bite a human in reach; jump
+        // sometimes; let go of walls and ceilings after a while so it gets back to the floor.
+        if (roamFrames_ % 300 < 120) want = static_cast<int>(Key::E);
+        if (!pressed_) {
+            if (flee && roamFrames_ % 45 == 0)
+                Press(static_cast<int>(Key::J));
+            else if (roamFrames_ % 600 == 300)
+                Press(static_cast<int>(Key::Space));
+            else if (roamFrames_ % 900 == 450 && SurfaceName(t) != "floor")
+                Press(static_cast<int>(Key::R));
+        }
+    }
+    Input::SetAxes(AxisSource::Script, axes);
+    if (want != held_) {
+        if (held_) Input::SetKey(static_cast<Key>(held_), false);
+        if (want) Input::SetKey(static_cast<Key>(want), true);
+        held_ = want;
+    }
+}
+
 std::string PlayerBot::Report() const {
     std::string out = "player bot:\n";
     for (const std::string& e : events_) out += "  " + e + "\n";
@@ -530,6 +605,8 @@ std::string PlayerBot::Report() const {
     if (!path.empty()) out += "  surfaces: " + path + "\n";
     out += Format("  meals: %.0f\n", meals_);
     if (GameModeState::gameMode == GameMode::Cockroach) out += HuntersReport();
+    if (phase_ == Phase::Roam)
+        out += Format("  kept playing %.0f s: fled from humans %.0f times\n", roamFrames_ * kRoamFrame, flights_);
     return out;
 }
 

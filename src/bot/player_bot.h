@@ -38,7 +38,10 @@ public:
     // The surfaces the creature held on to, in order ("floor", "wall", "ceiling", ...), without repeats.
     const std::vector<std::string>& surfaces() const { return surfaces_; }
     int meals() const { return meals_; }
-    bool finished() const { return phase_ == Phase::Done; }
+    bool finished() const { return phase_ == Phase::Done && !keepPlaying_; }
+    // Soak runs: once the goal is reached (or given up) the bot keeps playing -- it explores, eats
+    // what its head touches and flees from humans nearby -- instead of finishing.
+    void KeepPlaying(bool on) { keepPlaying_ = on; }
 
     // Joystick axes (x = "Horizontal", y = "Vertical") that walk a creature on any surface towards a
     // world direction: turn towards it within the plane it stands on, walk once roughly facing it
@@ -61,10 +64,12 @@ private:
         Eat,
         Fly,
         Hunted,
-        Done
+        Done,
+        Roam
     };
 
     void Cockroach(float now);
+    void Roam(float now);
     // The cockroach's phases: each returns this frame's joystick.
     Vec2 Step(float now);
     const char* PhaseName() const;
@@ -120,10 +125,19 @@ private:
     std::vector<std::string> surfaces_;
     std::string candidate_;
     int candidateFrames_ = 0;
+    bool keepPlaying_ = false;
+    // Roaming: the current heading, when it was chosen, whether fleeing, the bot's own random state
+    // (so the game's random source sees the same draws as without the bot).
+    Vec3 roamHeading_{0.f, 0.f, 1.f};
+    float roamChosen_ = -100.f;
+    bool fleeing_ = false;
+    uint32_t roamRandom_ = 0x9e3779b9u;
+    int roamFrames_ = 0;
+    int flights_ = 0;
     Ref<GameObject> hunter_;  // the creature it is dealing with
     Phase resume_ = Phase::Start;
     float resumeElapsed_ = 0.f;
-    bool fleeing_ = false;
+    bool runningFromHunter_ = false;
     int still_ = 0;  // frames stood still with the hunter under its head
     int biteBefore_ = 0;
     int encounters_ = 0, kills_ = 0, escapes_ = 0, bitesGiven_ = 0;

@@ -64,11 +64,11 @@ bool PlayerBot::SpotHunter(float now) {
     resumeElapsed_ = now - phaseStart_;
     const PlayerManager& pm = *PlayerManager::instance;
     const bool mouse = nearest->GetComponent<Mouse>() != nullptr;
-    fleeing_ = pm.hp() <= kFleeHp || (mouse && pm.hp() < kFightMouseHp);
+    runningFromHunter_ = pm.hp() <= kFleeHp || (mouse && pm.hp() < kFightMouseHp);
     biteBefore_ = pm.attack;
     ++encounters_;
     Log(std::string(mouse ? "a mouse" : "a spider") + " (" + nearest->name() +
-        ") comes at it: " + (fleeing_ ? "runs" : "fights") + Stamp(", hp %d, bite %d", pm.hp(), pm.attack));
+        ") comes at it: " + (runningFromHunter_ ? "runs" : "fights") + Stamp(", hp %d, bite %d", pm.hp(), pm.attack));
     Enter(Phase::Hunted, now);
     return true;
 }
@@ -102,11 +102,11 @@ Vec2 PlayerBot::FaceHunter(float now) {
         EndEncounter(now);
         return Vec2(0.f);
     }
-    if (!fleeing_ && pm.hp() <= kFleeHp) {
-        fleeing_ = true;
+    if (!runningFromHunter_ && pm.hp() <= kFleeHp) {
+        runningFromHunter_ = true;
         Log("runs from " + h->name() + Stamp(" at hp %d", pm.hp(), 0));
     }
-    if (fleeing_) {
+    if (runningFromHunter_) {
         if (d > kEscapeDistance) {
             ++escapes_;
             Log("escaped " + h->name());

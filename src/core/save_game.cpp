@@ -349,7 +349,7 @@ std::vector<SaveGame::Entry> SaveGame::Capture(int mode) {
     }
     out.emplace_back("Day", gm->day);
     out.emplace_back("Hour", gm->hour);
-    out.emplace_back("Minute", gm->minute);
+    out.emplace_back("Minute", static_cast<float>(gm->minute));
     const int placed = mode == 2 ? 4 : 3;
     for (int i = 0; i < placed; ++i) {
         const Ref<GameObject>& human = gm->*kHumans[i].object;

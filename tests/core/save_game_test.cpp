@@ -69,8 +69,8 @@ protected:
         scene.Clear(false);
         Time::Reset();
         GameModeState::gameMode = static_cast<GameMode>(mode);
-        const LoadResult loaded = SceneLoader::LoadAndSwitch("GameMode" + std::to_string(mode), scene);
-        EXPECT_TRUE(loaded.ok) << loaded.error;
+        const Status loaded = SceneLoader::LoadAndSwitch("GameMode" + std::to_string(mode), scene);
+        EXPECT_TRUE(loaded.ok()) << loaded.message();
         scene.Frame(kDt);
         return *GameManager::instance;
     }

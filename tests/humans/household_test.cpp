@@ -47,7 +47,7 @@ protected:
         test::ResetWorld();
         HumanDiary::Clear();
         test::LoadHouse(scene, mode);
-        ASSERT_TRUE(BakeFromScene(scene).success);
+        ASSERT_TRUE(BakeFromScene(scene).ok());
         scene.Frame(kFrame);  // creation and start hooks
         game = GameManager::instance;
         ASSERT_TRUE(game);

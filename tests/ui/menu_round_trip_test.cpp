@@ -51,8 +51,8 @@ protected:
         AudioMixer::Init(AudioDeviceKind::Null);
         Preferences::Global().DeleteAll();
         HostBridge::SetCurrent(&host);
-        const LoadResult r = SceneLoader::LoadAndSwitch("MainMenu", scene);
-        ASSERT_TRUE(r.ok) << r.error;
+        const Status r = SceneLoader::LoadAndSwitch("MainMenu", scene);
+        ASSERT_TRUE(r.ok()) << r.message();
         Frames(2);
     }
     void TearDown() override {
