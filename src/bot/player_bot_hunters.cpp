@@ -67,8 +67,8 @@ bool PlayerBot::SpotHunter(float now) {
     runningFromHunter_ = pm.hp() <= kFleeHp || (mouse && pm.hp() < kFightMouseHp);
     biteBefore_ = pm.attack;
     ++encounters_;
-    Log(std::string(mouse ? "a mouse" : "a spider") + " (" + nearest->name() +
-        ") comes at it: " + (runningFromHunter_ ? "runs" : "fights") + Stamp(", hp %d, bite %d", pm.hp(), pm.attack));
+    Log(std::string(mouse ? "a mouse" : "a spider") + " (" + nearest->name() + ") comes at it: " +
+        (runningFromHunter_ ? "runs" : "fights") + Stamp(", hp %d, bite %d", pm.hp(), pm.attack));
     Enter(Phase::Hunted, now);
     return true;
 }

@@ -32,14 +32,14 @@ TEST(PlayerBotHunters, TurnsOnAHunterThatComesAtItBitesItToDeathAndGoesOnStronge
         test::ResetWorld();
         Scene scene;
         test::LoadHouse(scene, GameMode::Cockroach);
-        ASSERT_TRUE(BakeFromScene(scene).success);
+        ASSERT_TRUE(BakeFromScene(scene).ok());
         for (const char* name : {"Man", "Woman", "Girl"})
             if (GameObject* h = scene.Find(name)) h->SetActive(false);
         test::RunFrames(scene, 1);
         test::Creature player = test::ScenePlayer(scene);
-        std::string error;
-        TemplateRef t = TemplateLibrary::Global().Get(c.templateName, &error);
-        ASSERT_TRUE(t) << error;
+        const Result<TemplateRef> found = TemplateLibrary::Global().Get(c.templateName);
+        ASSERT_TRUE(found.ok()) << found.message();
+        const TemplateRef t = found.ok() ? *found : TemplateRef();
         GameObject* hunter =
             scene.Instantiate(t, player.position() + c.offset, AngleAxis(180.f, Vec3(0, 1, 0)));
         Ref<GameObject> alive = hunter->ref();

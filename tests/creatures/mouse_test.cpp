@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         test::ResetWorld();
         test::LoadHouse(scene, GameMode::Cockroach);
-        ASSERT_TRUE(BakeFromScene(scene).success);
+        ASSERT_TRUE(BakeFromScene(scene).ok());
         // The HUD would take the tips off the queue.
         for (const char* name : {"Man", "Woman", "Girl", "GamePlayUI"})
             if (GameObject* h = scene.Find(name)) h->SetActive(false);
@@ -107,9 +107,9 @@ TEST_F(MouseTest, EachMousePatrolsTheRouteOfItsOwnRoomAndStaysInIt) {
     for (int i = 0; i < 3; ++i) EXPECT_GE(reached[static_cast<size_t>(i)].size(), 3u) << cases[i].name;
 
     // Born outside the three rooms, a mouse takes the kitchen's route for its home.
-    std::string error;
-    TemplateRef t = TemplateLibrary::Global().Get("Creatures/Mouse", &error);
-    ASSERT_TRUE(t) << error;
+    const Result<TemplateRef> found = TemplateLibrary::Global().Get("Creatures/Mouse");
+    ASSERT_TRUE(found.ok()) << found.message();
+    const TemplateRef t = found.ok() ? *found : TemplateRef();
     GameObject* stray = scene.Instantiate(t, kSpot, IdentityQuat());
     test::RunFrames(scene, 1);
     const Mouse* m = stray->GetComponent<Mouse>();

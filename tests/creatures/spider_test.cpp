@@ -33,9 +33,9 @@ protected:
     // A fresh spider standing on the living-room floor, the cockroach `ahead` metres in front of it
     // facing it.
     Spider* OnFloor(float ahead) {
-        std::string error;
-        TemplateRef t = TemplateLibrary::Global().Get("Creatures/Spider", &error);
-        EXPECT_TRUE(t) << error;
+        const Result<TemplateRef> found = TemplateLibrary::Global().Get("Creatures/Spider");
+        EXPECT_TRUE(found.ok()) << found.message();
+        const TemplateRef t = found.ok() ? *found : TemplateRef();
         if (!t) return nullptr;
         const Vec3 at{-2.f, 0.f, -2.5f};
         GameObject* o = scene.Instantiate(t, at, IdentityQuat());
@@ -121,9 +121,9 @@ TEST_F(SpiderTest, SeeingThePlayerItTipsOnceDartsStraightAtItAndBitesOnItsRhythm
 }
 
 TEST_F(SpiderTest, ThePlayerAndOtherCreaturesAreNoGroundToHoldOn) {
-    std::string error;
-    TemplateRef t = TemplateLibrary::Global().Get("Creatures/Spider", &error);
-    ASSERT_TRUE(t) << error;
+    const Result<TemplateRef> found = TemplateLibrary::Global().Get("Creatures/Spider");
+    ASSERT_TRUE(found.ok()) << found.message();
+    const TemplateRef t = found.ok() ? *found : TemplateRef();
     // Dropped onto the cockroach's back in mid-air, then onto a mouse: it keeps falling.
     GameObject* mouse = scene.Find("Mouse1");
     ASSERT_TRUE(mouse);
