@@ -33,7 +33,7 @@
 namespace {
 
 // A bot run ends when the bot is done; this caps one that never is.
-constexpr float kBotSecondsLimit = 600.f;
+constexpr float kBotSecondsLimit = 5 * 24 * 60.f;  // five game days
 
 using namespace ph;
 
