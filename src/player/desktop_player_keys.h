@@ -12,6 +12,9 @@ class DesktopPlayerKeys : public Component {
 public:
     void OnTick() override;
 
+    // A fly key is held (the HUD then leaves the flight alone).
+    bool holdsFlight() const { return flyHeld; }
+
 private:
     bool flyHeld = false;
 };

@@ -3,6 +3,7 @@
 #include "audio/audio_manager.h"
 #include "core/game_event.h"
 #include "core/game_mode_state.h"
+#include "core/game_screens.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_info.h"
 #include "platform/scene/scene.h"
@@ -89,6 +90,7 @@ void PlayerManager::OnTick() {
             addHpTimer = 0.f;
             _hp = std::min(_hp + addHp, maxHp);
         }
+        InSmoking();
     }
     if (beFind != lastBeFind) {
         lastBeFind = beFind;
@@ -178,7 +180,10 @@ void PlayerManager::BeAttack(int damage) {
         if (inSmoking && playerController) playerController->Smoking();
         inSkin = inSmoking = false;
     }
-    if (_hp <= 0) die = true;
+    if (_hp <= 0) {
+        die = true;
+        if (GameScreens* screens = GameScreens::current()) screens->GameLose();
+    }
 }
 
 void PlayerManager::FindFoods() {

@@ -22,6 +22,7 @@
 
 namespace ph {
 
+class HumanSkin;
 class PlayerController;
 
 class PlayerManager : public Component, public IDestructibleObjects {
@@ -60,6 +61,11 @@ public:
 
     int level = 0;  // evolution level = index of the active model
 
+    // How a racing heart (noticed = true) or a hurt mosquito (noticed = false) reaches the Human of the
+    // human a blood type names. The humans install it; the player sits below them and cannot look
+    // them up itself.
+    static inline void (*noticeHuman)(BloodType bloodType, bool noticed) = nullptr;
+
     static void Describe(TypeBuilder<PlayerManager>& t);
 
     int hp() const override { return _hp; }
@@ -81,6 +87,14 @@ public:
     // Shows the model of evolution level fbxIndex and animates it; out-of-range levels are ignored.
     void ChangeFBX(int fbxIndex);
 
+    // Feeding (mode 2). Attach to / let go of the touched human, bound to the HUD's attach button.
+    void AdsorbentSkin();
+    // Start / stop sucking, bound to the HUD's suck button.
+    void Smoking();
+    // The feeding step, once per frame in mode 2.
+    void InSmoking();
+    float changeHeartInterval() const { return changeHeartTime; }
+
     bool isDead() const { return die; }
 
     void OnCreate() override;
@@ -94,6 +108,9 @@ private:
     void TickPoison(float dt);
     void TickNoticed(float dt);
     void Grow();
+    void Detach();
+    void RaiseHeartRate(BloodType bloodType, float dt);
+    void CompleteUnit(HumanSkin& skin);
 
     GameMode gameMode = GameMode::Mosquito;
     int _hp = 10;
