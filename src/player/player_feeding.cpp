@@ -14,6 +14,8 @@ namespace ph {
 namespace {
 
 constexpr float kMaxHeartStep = 10.f;  // seconds: the longest wait between two heart-rate steps
+// Seconds a clinging mosquito may be out of touch with the human (a bounce) before it lets go.
+constexpr float kClingGrace = 0.5f;
 
 void PlayScreenMusic(const char* clip) {
     GameScreens* screens = GameScreens::current();
@@ -52,6 +54,10 @@ void PlayerManager::Smoking() {
 void PlayerManager::Detach() { inSkin = inSmoking = false; }
 
 void PlayerManager::InSmoking() {
+    if (humanLostAt >= 0.f && (!inSkin || Time::time() - humanLostAt > kClingGrace)) {
+        humanLostAt = -1.f;
+        findHuman.reset();
+    }
     GameObject* human = findHuman.get();
     if (!human || !human->CompareTag("Human")) {
         changeHeartTimer = 0.f;
@@ -113,6 +119,7 @@ void PlayerManager::CompleteUnit(HumanSkin& skin) {
     GameEvent::PushEvent("tips", UnitTip(type));
     skin.AddBumps(smokingBumpsPre, hitPos, hitRotate);
     findHuman.reset();
+    humanLostAt = -1.f;
     PlayScreenMusic("LevelUp");
 }
 

@@ -263,13 +263,23 @@ void PlayerManager::ChangeFBX(int fbxIndex) {
 void PlayerManager::OnContactStay(const ContactInfo& contact) {
     if (gameMode != GameMode::Mosquito) return;
     GameObject& other = contact.otherObject();
-    if (other.CompareTag("Human")) findHuman = other.ref();
+    if (other.CompareTag("Human")) {
+        findHuman = other.ref();
+        humanLostAt = -1.f;
+    }
     hitRotate = FromToRotation(Vec3(0.f, 1.f, 0.f), contact.normal);
     hitPos = contact.point;
 }
 
 void PlayerManager::OnContactExit(const ContactInfo&) {
-    if (gameMode == GameMode::Mosquito && findHuman) findHuman.reset();
+    if (gameMode != GameMode::Mosquito || !findHuman) return;
+    // Pulled onto the spot, a clinging mosquito bounces off it for a step now and then; the feeding
+    // step lets go only once the touch has been gone for a while.
+    if (inSkin) {
+        if (humanLostAt < 0.f) humanLostAt = Time::time();
+        return;
+    }
+    findHuman.reset();
 }
 
 }  // namespace ph

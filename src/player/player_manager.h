@@ -128,6 +128,7 @@ private:
     TemplateRef smokingBumpsPre;  // authored, feeding: the bump
     float changeHeartTime = 0.f;
     float changeHeartTimer = 0.f;
+    float humanLostAt = -1.f;  // game time the clinging mosquito's contact with the human ended, or -1
     bool die = false;
     int addHp = 1;
     float addHpTime = 1.f;

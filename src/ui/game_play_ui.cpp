@@ -62,7 +62,9 @@ void GamePlayUI::Describe(TypeBuilder<GamePlayUI>& t) {
         .Field("openeUpLevelUIButton", &GamePlayUI::openeUpLevelUIButton)
         .Field("heartRateImg", &GamePlayUI::heartRateImg)
         .Field("beckoningItme", &GamePlayUI::beckoningItme)
-        .Field("lockRestoyButton", &GamePlayUI::lockRestoyButton);
+        .Field("lockRestoyButton", &GamePlayUI::lockRestoyButton)
+        .Field("mode1Controls", &GamePlayUI::mode1Controls)
+        .Field("mode2Controls", &GamePlayUI::mode2Controls);
 }
 
 void GamePlayUI::OnCreate() { instance = this; }
@@ -74,6 +76,8 @@ void GamePlayUI::OnDestroy() {
 void GamePlayUI::OnStart() {
     gameMode = ModeNumber(GameModeState::gameMode);
     BindButtons();
+    SetShown(mode1Controls, gameMode != kMosquito);
+    SetShown(mode2Controls, gameMode == kMosquito);
     const PlayerManager* pm = PlayerManager::instance;
     if (gameMode == kMosquito && pm) {
         lastSmokingWomanCount = pm->smokingWomanCount;

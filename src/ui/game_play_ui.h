@@ -56,6 +56,7 @@ public:
     // Blood counters (mode 2): [0] girl's, [1] woman's, [2] man's; a text as first child, state "Show".
     std::vector<Ref<UIAnimator>> beckoningItme;
     Ref<Button> lockRestoyButton;  // lies over the restore button until it is unlocked
+    Ref<GameObject> mode1Controls, mode2Controls;  // each mode shows only its own controls
 
     static void Describe(TypeBuilder<GamePlayUI>& t);
 
