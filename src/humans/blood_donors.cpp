@@ -12,10 +12,14 @@ GameObject* HumanOf(BloodType type) {
     GameManager* gm = GameManager::instance;
     if (!gm) return nullptr;
     switch (type) {
-        case BloodType::Girl: return gm->girl.get();
-        case BloodType::Woman: return gm->woman.get();
-        case BloodType::Man: return gm->man.get();
-        case BloodType::Expert: return gm->expert.get();
+        case BloodType::Girl:
+            return gm->girl.get();
+        case BloodType::Woman:
+            return gm->woman.get();
+        case BloodType::Man:
+            return gm->man.get();
+        case BloodType::Expert:
+            return gm->expert.get();
     }
     return nullptr;
 }

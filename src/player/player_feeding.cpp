@@ -24,10 +24,14 @@ void PlayScreenMusic(const char* clip) {
 
 const char* UnitTip(BloodType type) {
     switch (type) {
-        case BloodType::Girl: return "获得AB型血液";
-        case BloodType::Woman: return "获得A型血液";
-        case BloodType::Man: return "获得B型血液";
-        case BloodType::Expert: return "获得特殊血液!";
+        case BloodType::Girl:
+            return "获得AB型血液";
+        case BloodType::Woman:
+            return "获得A型血液";
+        case BloodType::Man:
+            return "获得B型血液";
+        case BloodType::Expert:
+            return "获得特殊血液!";
     }
     return "";
 }
@@ -111,10 +115,18 @@ void PlayerManager::CompleteUnit(HumanSkin& skin) {
     staSmokingTime[static_cast<size_t>(type)] = 0.f;
     Smoking();
     switch (type) {
-        case BloodType::Girl: ++smokingGirlCount; break;
-        case BloodType::Woman: ++smokingWomanCount; break;
-        case BloodType::Man: ++smokingManCount; break;
-        case BloodType::Expert: ++smokingExpertCount; break;
+        case BloodType::Girl:
+            ++smokingGirlCount;
+            break;
+        case BloodType::Woman:
+            ++smokingWomanCount;
+            break;
+        case BloodType::Man:
+            ++smokingManCount;
+            break;
+        case BloodType::Expert:
+            ++smokingExpertCount;
+            break;
     }
     GameEvent::PushEvent("tips", UnitTip(type));
     skin.AddBumps(smokingBumpsPre, hitPos, hitRotate);

@@ -178,8 +178,11 @@ void GamePlayUI::UpdateHp() {
         lastHp = hp;
     }
     if (pm->beFind && flash) {
+        // A flash that has played out is over (its state stays current here, with no way back to idle).
         const UIAnimatorStateInfo now = flash->GetCurrentState(0);
-        if (!now.IsName("UIHpBeFind") && !now.IsName("UIHpBeAttack")) flash->Play("UIHpBeFind", 0, 0.f);
+        const bool flashing =
+            (now.IsName("UIHpBeFind") || now.IsName("UIHpBeAttack")) && now.normalizedTime <= 1.f;
+        if (!flashing) flash->Play("UIHpBeFind", 0, 0.f);
     }
 }
 
@@ -246,7 +249,8 @@ void GamePlayUI::UpdateFindValue() {
     const float dt = Time::deltaTime();
     const float a = dt * 2.5f;
     if (pm->beFindValue != 0.f) {
-        if (UiImage* fill = findValueImg[0].get()) fill->fillAmount = Lerp(fill->fillAmount, pm->beFindValue, 0.04f);
+        if (UiImage* fill = findValueImg[0].get())
+            fill->fillAmount = Lerp(fill->fillAmount, pm->beFindValue, 0.04f);
         for (const Ref<UiImage>& img : findValueImg)
             if (UiImage* i = img.get()) i->SetAlpha(Lerp(i->alpha(), 1.f, Clamp01(a)));
     } else {

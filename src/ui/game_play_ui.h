@@ -10,8 +10,8 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/scene/component.h"
-#include "platform/scene/reflection.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/reflection.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -44,18 +44,18 @@ public:
     Ref<UIAnimator> tipsAnima;  // the tip banner, state "UIShowTips"
     Ref<Text> tipsText;
     Ref<Button> showTimerButton;
-    Ref<UIAnimator> timer;  // the clock panel, state "UIShowTimer"
-    Ref<Button> smokingButton;          // suck (mode 2)
-    Ref<OnButtonPressed> flyUpButton;   // held (mode 2)
-    Ref<OnButtonPressed> flyDownButton;  // held (mode 2)
-    Ref<Button> adsorbentButton;        // attach / detach (mode 2)
-    std::string adsorbentSkinImg, outSkinImg;  // the attach button's faces: attach, detach
+    Ref<UIAnimator> timer;                         // the clock panel, state "UIShowTimer"
+    Ref<Button> smokingButton;                     // suck (mode 2)
+    Ref<OnButtonPressed> flyUpButton;              // held (mode 2)
+    Ref<OnButtonPressed> flyDownButton;            // held (mode 2)
+    Ref<Button> adsorbentButton;                   // attach / detach (mode 2)
+    std::string adsorbentSkinImg, outSkinImg;      // the attach button's faces: attach, detach
     std::string adsorbentSkinLabel, outSkinLabel;  // and its label under each face
-    Ref<Button> openeUpLevelUIButton;  // the evolution panel (mode 2)
-    std::vector<Ref<UiImage>> heartRateImg;  // heart rate 0, 1, 2+ (mode 2)
+    Ref<Button> openeUpLevelUIButton;              // the evolution panel (mode 2)
+    std::vector<Ref<UiImage>> heartRateImg;        // heart rate 0, 1, 2+ (mode 2)
     // Blood counters (mode 2): [0] girl's, [1] woman's, [2] man's; a text as first child, state "Show".
     std::vector<Ref<UIAnimator>> beckoningItme;
-    Ref<Button> lockRestoyButton;  // lies over the restore button until it is unlocked
+    Ref<Button> lockRestoyButton;                  // lies over the restore button until it is unlocked
     Ref<GameObject> mode1Controls, mode2Controls;  // each mode shows only its own controls
 
     static void Describe(TypeBuilder<GamePlayUI>& t);

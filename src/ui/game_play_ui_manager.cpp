@@ -53,8 +53,10 @@ void GamePlayUIManager::OnTick() {
     // Only where play goes on: not over the win or lose screen, the evolution panel or the loader.
     const bool playing = Shown(gamePlayUI) || paused();
     if (!playing) return;
-    if (Input::focusLost() && !paused()) GamePause();
-    else if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::PadStart)) paused() ? GamePlay() : GamePause();
+    if (Input::focusLost() && !paused())
+        GamePause();
+    else if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::PadStart))
+        paused() ? GamePlay() : GamePause();
 }
 
 void GamePlayUIManager::GameWin() {
@@ -110,8 +112,10 @@ void GamePlayUIManager::MainMenu() {
     pausePending_ = false;
     Time::SetTimeScale(1.f);
     SetShown(loadSceneUI, true);
-    if (loadMainMenu) loadMainMenu(loadSceneUI.get());
-    else Debug::Log("no way to the main menu yet: staying in the game scene");
+    if (loadMainMenu)
+        loadMainMenu(loadSceneUI.get());
+    else
+        Debug::Log("no way to the main menu yet: staying in the game scene");
 }
 
 void GamePlayUIManager::GameWinContinue() {
@@ -139,12 +143,18 @@ void GamePlayUIManager::UpLevel() {
 }
 
 bool GamePlayUIManager::OnMessage(const std::string& name, const std::string&) {
-    if (name == "GameWinContinue") GameWinContinue();
-    else if (name == "GameLoseContinue") GameLoseContinue();
-    else if (name == "GamePlay") GamePlay();
-    else if (name == "GamePause") GamePause();
-    else if (name == "UpLevel") UpLevel();
-    else return false;
+    if (name == "GameWinContinue")
+        GameWinContinue();
+    else if (name == "GameLoseContinue")
+        GameLoseContinue();
+    else if (name == "GamePlay")
+        GamePlay();
+    else if (name == "GamePause")
+        GamePause();
+    else if (name == "UpLevel")
+        UpLevel();
+    else
+        return false;
     return true;
 }
 

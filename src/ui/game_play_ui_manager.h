@@ -33,7 +33,7 @@ public:
     Ref<GameObject> gameWinUI;
     Ref<GameObject> gameLoseUI;
     Ref<GameObject> loadSceneUI;
-    Ref<GameObject> upLevelUI;  // carries UpLevelUI and its animator
+    Ref<GameObject> upLevelUI;     // carries UpLevelUI and its animator
     Ref<AudioSource> audioSource;  // found on this object at creation
 
     static void Describe(TypeBuilder<GamePlayUIManager>& t);

@@ -45,11 +45,16 @@ void PlayLevelUp() {
 
 int* Counter(PlayerManager& pm, int item) {
     switch (item) {
-        case 0: return &pm.smokingGirlCount;
-        case 1: return &pm.smokingWomanCount;
-        case 2: return &pm.smokingManCount;
-        case 3: return &pm.smokingExpertCount;
-        default: return nullptr;
+        case 0:
+            return &pm.smokingGirlCount;
+        case 1:
+            return &pm.smokingWomanCount;
+        case 2:
+            return &pm.smokingManCount;
+        case 3:
+            return &pm.smokingExpertCount;
+        default:
+            return nullptr;
     }
 }
 
@@ -85,7 +90,8 @@ void UpLevelUI::OnStart() {
         });
     for (auto& row : levelUps) row = {kStepCosts[0], kStepCosts[1], kStepCosts[2]};
     for (size_t i = 0; i < itmeButton.size() && i < 4; ++i)
-        if (Button* b = itmeButton[i].get()) b->onClick.AddListener([this, i] { SpendBlood(static_cast<int>(i)); });
+        if (Button* b = itmeButton[i].get())
+            b->onClick.AddListener([this, i] { SpendBlood(static_cast<int>(i)); });
     if (Button* b = upLevelButton.get()) b->onClick.AddListener([this] { UpLevel(); });
 }
 
@@ -113,10 +119,17 @@ void UpLevelUI::ColourMarker(int track) {
     UiImage* img = localLevelImg[static_cast<size_t>(track)].get();
     if (!img) return;
     switch (localLevel_[static_cast<size_t>(track)]) {
-        case 1: img->color = Rgb(132, 255, 129); break;
-        case 2: img->color = Rgb(255, 226, 129); break;
-        case 3: img->color = Rgb(225, 59, 61); break;
-        default: break;
+        case 1:
+            img->color = Rgb(132, 255, 129);
+            break;
+        case 2:
+            img->color = Rgb(255, 226, 129);
+            break;
+        case 3:
+            img->color = Rgb(225, 59, 61);
+            break;
+        default:
+            break;
     }
 }
 
@@ -188,7 +201,8 @@ void UpLevelUI::UpdateLevelButton() {
         shown = true;
         nextLevel_ = 1;
     }
-    if (Button* b = upLevelButton.get(); b && b->gameObject().activeSelf() != shown) b->gameObject().SetActive(shown);
+    if (Button* b = upLevelButton.get(); b && b->gameObject().activeSelf() != shown)
+        b->gameObject().SetActive(shown);
 }
 
 void UpLevelUI::ApplyLevel(int row) {

@@ -26,10 +26,10 @@ public:
     Ref<Button> upLevelButton;
     std::vector<Ref<Button>> itmeButton;  // spend one unit: [0] girl's, [1] woman's, [2] man's, [3] expert's
     std::vector<Ref<Text>> itmes;         // stocks, in the same order
-    std::vector<Ref<UiImage>> localLevelImg;       // step marker per track
-    std::vector<Ref<Text>> upLocalLevelTipsText;   // remaining cost: [0] track 2, [1] track 1, [2] track 0
-    Ref<UIAnimator> upLevelTipsAnima;              // "UIShowUpLevelTips" when a step completes
-    Ref<GameObject> watchAdGetPropPlane;           // blood granted by an advert
+    std::vector<Ref<UiImage>> localLevelImg;      // step marker per track
+    std::vector<Ref<Text>> upLocalLevelTipsText;  // remaining cost: [0] track 2, [1] track 1, [2] track 0
+    Ref<UIAnimator> upLevelTipsAnima;             // "UIShowUpLevelTips" when a step completes
+    Ref<GameObject> watchAdGetPropPlane;          // blood granted by an advert
 
     static void Describe(TypeBuilder<UpLevelUI>& t);
 
@@ -46,7 +46,9 @@ public:
     int level() const { return level_; }
     int nextLevel() const { return nextLevel_; }
     int localLevel(int track) const { return localLevel_[static_cast<size_t>(track)]; }
-    int remainingCost(int track, int step) const { return levelUps[static_cast<size_t>(track)][static_cast<size_t>(step)]; }
+    int remainingCost(int track, int step) const {
+        return levelUps[static_cast<size_t>(track)][static_cast<size_t>(step)];
+    }
     bool toSuperLevel() const { return toSuperLevel_; }
 
 private:

@@ -1,7 +1,5 @@
 // Blood feeding in the real house: the mosquito on the girl's skin, sucking, the heart rate that gives
 // it away, the units it earns and the bumps they leave.
-#include "player_fixture.h"
-
 #include "core/game_event.h"
 #include "core/game_manager.h"
 #include "humans/human.h"
@@ -11,10 +9,12 @@
 #include "platform/scene/time.h"
 #include "player/bumps.h"
 #include "player/human_skin.h"
+#include "player_fixture.h"
 #include "ui/game_play_ui_manager.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ph {
 namespace {

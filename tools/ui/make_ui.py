@@ -181,7 +181,7 @@ def clock():
         state("Hidden", 0.05, [key(0, 0), key(0.05, 0)]),
         state("UIShowTimer", 5.0, [key(0, 0, 0.8), key(0.3, 1, 1), key(4.5, 1, 1), key(5.0, 0, 1)]),
     ], default="Hidden")
-    return node("Timer", [rect((1, 1), pos=(-420, -40), size=(260, 260), pivot=(1, 1)), panel], [face],
+    return node("Timer", [rect((1, 1), pos=(-40, -190), size=(260, 260), pivot=(1, 1)), panel], [face],
                 comment="the clock panel: shown for a few seconds by the clock button")
 
 
@@ -218,7 +218,7 @@ def hud():
         button("Adsorbent", br, (-250, 560), (180, 180), "吸附", 52),
         button("FlyUp", br, (-580, 420), (180, 180), "上升", 48, held=True),
         button("FlyDown", br, (-580, 160), (180, 180), "下降", 48, held=True),
-        button("UpLevel", (1, 1), (-300, -90), (160, 160), "进化", 48, color=[0.45, 0.2, 0.55, 0.9]),
+        button("UpLevel", (1, 1), (-490, -90), (160, 160), "进化", 48, color=[0.45, 0.2, 0.55, 0.9]),
     ], comment="the mosquito's controls")
     tips = node("Tips", [rect((0.5, 1), pos=(0, -120), size=(1100, 110), pivot=(0.5, 1)),
                          image(DARK, "RoundedRect"),
