@@ -5,13 +5,11 @@
 #include "app/wander_demo.h"
 #include "audio/game_audio_components.h"
 #include "camera/camera_components.h"
+#include "camera/look_components.h"
 #include "core/core_components.h"
 #include "humans/humans_components.h"
+#include "humans/weapon_components.h"
 #include "navigation/navigation_components.h"
-#include "player/player_components.h"
-#include "ui/game_ui_components.h"
-#include "world/world_components.h"
-
 #include "platform/anim/anim_components.h"
 #include "platform/anim/animator_controller_library.h"
 #include "platform/audio/audio_components.h"
@@ -24,6 +22,9 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui_components.h"
+#include "player/player_components.h"
+#include "ui/game_ui_components.h"
+#include "world/world_components.h"
 
 namespace ph {
 
@@ -42,6 +43,8 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterGameAudioComponents(registry);
     RegisterNavigationComponents(registry);
     RegisterHumansComponents(registry);
+    RegisterWeaponComponents(registry);
+    RegisterLookComponents(registry);
     RegisterWorldComponents(registry);
     RegisterPlayerComponents(registry);
     RegisterCameraComponents(registry);

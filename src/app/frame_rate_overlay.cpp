@@ -24,7 +24,7 @@ FrameRateOverlay* FrameRateOverlay::Attach(Scene& scene, bool log) {
     auto* rect = label->AddComponent<RectTransform>();
     rect->anchorMin = rect->anchorMax = rect->pivot = Vec2(0.f, 1.f);
     rect->anchoredPosition = Vec2(16.f, -12.f);
-    rect->sizeDelta = Vec2(560.f, 48.f);
+    rect->sizeDelta = Vec2(640.f, 80.f);
     Text* text = label->AddComponent<Text>();
     text->fontSize = 30.f;
     text->alignment = TextAnchor::UpperLeft;
@@ -50,7 +50,8 @@ void FrameRateOverlay::Toggle() {
 void FrameRateOverlay::OnTick() {
     if (Input::GetKeyDown(Key::F3)) Toggle();
     // Wall-clock time: a headless run's game clock steps a fixed 1/60 s whatever the machine does.
-    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (windowStart_ < 0.0) windowStart_ = lastFrame_ = now;
     ++frames_;
     worst_ = std::max(worst_, now - lastFrame_);
@@ -62,7 +63,15 @@ void FrameRateOverlay::OnTick() {
     std::snprintf(buf, sizeof buf, "%.0f fps  %.1f ms mean  %.1f ms worst", fps_, 1000.0 * span / frames_,
                   1000.0 * worst_);
     line_ = buf;
-    if (text_) text_->text = line_;
+    if (text_) {
+        text_->text = line_;
+        // Where the player is, for whoever tests a route by hand.
+        if (GameObject* player = scene()->FindWithTag("Player")) {
+            const Vec3 p = player->transform().position();
+            std::snprintf(buf, sizeof buf, "\nplayer at %.2f, %.2f, %.2f", p.x, p.y, p.z);
+            text_->text += buf;
+        }
+    }
     if (log) std::printf("fps: %s\n", line_.c_str()), std::fflush(stdout);
     windowStart_ = now;
     frames_ = 0;

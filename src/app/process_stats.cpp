@@ -42,5 +42,7 @@ double SecondsSinceProcessStart() {
 
 uint64_t ResidentKb() { return StatusKb("VmRSS:"); }
 uint64_t PeakResidentKb() { return StatusKb("VmHWM:"); }
+uint64_t ResidentAnonymousKb() { return StatusKb("RssAnon:"); }
+uint64_t ResidentFileKb() { return StatusKb("RssFile:"); }
 
 }  // namespace ph

@@ -12,5 +12,9 @@ double SecondsSinceProcessStart();
 // Resident memory now, and the most it has been, in KiB.
 uint64_t ResidentKb();
 uint64_t PeakResidentKb();
+// Of the resident memory now: the process's own (heap, stacks, buffers) and the mapped files'
+// pages (program and library code, shared with other processes).
+uint64_t ResidentAnonymousKb();
+uint64_t ResidentFileKb();
 
 }  // namespace ph

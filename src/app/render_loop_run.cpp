@@ -41,10 +41,13 @@ RenderLoopResult RunRenderLoop(Scene& scene, const RenderLoopOptions& options) {
     }
     result.residentKb = ResidentKb();
     result.peakResidentKb = PeakResidentKb();
+    result.anonymousKb = ResidentAnonymousKb();
+    result.fileKb = ResidentFileKb();
     const RenderStats& stats = renderer->stats();
     result.drawCalls = stats.drawCalls;
     result.meshesDrawn = stats.meshesDrawn;
     result.cameras = stats.cameras;
+    result.lights = stats.lights;
     renderer.reset();
     result.ok = true;
     return result;
@@ -62,13 +65,14 @@ std::string FormatRenderLoopReport(const std::string& sceneName, const RenderLoo
                   "render loop of %s: %zu frames at 1/60 s\n"
                   "  gl: %s, %s, %s\n"
                   "  frame time: median %.2f ms, mean %.2f ms, 95th percentile %.2f ms\n"
-                  "  last frame: %d cameras, %d draw calls, %d meshes\n"
+                  "  last frame: %d cameras, %d draw calls, %d meshes, %d lights\n"
                   "  first frame finished %.3f s after process start\n"
-                  "  resident memory %.1f MB (peak %.1f MB)\n",
+                  "  resident memory %.1f MB (peak %.1f MB): own %.1f MB, mapped files %.1f MB\n",
                   sceneName.c_str(), n, r.backend.c_str(), r.glInfo.c_str(),
                   r.samples ? (std::to_string(r.samples) + "x MSAA").c_str() : "no MSAA", median, mean, p95,
-                  r.cameras, r.drawCalls, r.meshesDrawn, r.firstFrameSeconds,
-                  static_cast<double>(r.residentKb) / 1024.0, static_cast<double>(r.peakResidentKb) / 1024.0);
+                  r.cameras, r.drawCalls, r.meshesDrawn, r.lights, r.firstFrameSeconds,
+                  static_cast<double>(r.residentKb) / 1024.0, static_cast<double>(r.peakResidentKb) / 1024.0,
+                  static_cast<double>(r.anonymousKb) / 1024.0, static_cast<double>(r.fileKb) / 1024.0);
     return buf;
 }
 

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace ph {
 namespace {
@@ -248,18 +247,13 @@ bool PlayerBot::FindFood() {
     return static_cast<bool>(food_);
 }
 
-Vec2 PlayerBot::ViewAxes(const Transform& camera, const Transform& creature, const Vec3& direction) {
-    Vec3 forward, right;
-    PlayerController::ViewSteering(camera, creature.up(), &forward, &right);
-    const Vec2 axes(glm::dot(direction, right), glm::dot(direction, forward));
-    return SafeNormalize(axes);
-}
-
 Vec2 PlayerBot::Towards(const Vec3& direction) const {
     const PlayerController* pc = Controller();
     if (!pc) return Vec2(0.f);
-    if (pc->cameraRelative)
-        if (Camera* cam = Camera::Main(scene_)) return ViewAxes(cam->transform(), pc->transform(), direction);
+    // The same reading of the screen as the controller's: where each push of the stick goes.
+    Vec3 forward, right;
+    if (pc->cameraRelative && pc->Steering(&forward, &right))
+        return SafeNormalize(Vec2(glm::dot(direction, right), glm::dot(direction, forward)));
     return SteerAxes(pc->transform(), direction);
 }
 
@@ -267,52 +261,66 @@ void PlayerBot::Cockroach(float now) {
     TrackSurface();
     if (now - phaseStart_ > kPhaseTimeout && phase_ != Phase::Start) {
         const Vec3 p = Controller()->transform().position();
-        Log(Format("gave up: stuck for a minute at (%.2f, %.2f, %.2f)", p.x, p.y, p.z) + " while " + PhaseName());
+        Log(Format("gave up: stuck for a minute at (%.2f, %.2f, %.2f)", p.x, p.y, p.z) + " while " +
+            PhaseName());
         Enter(Phase::Done, now);
         Input::SetAxes(AxisSource::Script, Vec2(0.f));
         return;
     }
     const Vec2 axes = Step(now);
-    if (std::getenv("PH_BOT_TRACE") && frames_ % std::atoi(std::getenv("PH_BOT_TRACE")) == 0) {
-        const Transform& t = Controller()->transform();
-        const Camera* cam = Camera::Main(scene_);
-        const Vec3 c = cam ? cam->transform().position() : Vec3(0.f);
-        std::fprintf(stderr, "%6.1f %s pos %.3f %.3f %.3f up %.2f %.2f %.2f fwd %.2f %.2f %.2f axes %.2f %.2f ground %d cam %.3f %.3f %.3f\n", now,
-                     PhaseName(), t.position().x, t.position().y, t.position().z, t.up().x, t.up().y, t.up().z,
-                     t.forward().x, t.forward().y, t.forward().z, axes.x, axes.y, Controller()->inGround, c.x, c.y, c.z);
-    }
     Input::SetAxes(AxisSource::Script, axes);
 }
 
 const char* PlayerBot::PhaseName() const {
     switch (phase_) {
-        case Phase::Start: return "picking a food";
-        case Phase::ToWall: return "walking to the wall";
-        case Phase::IntoWall: return "walking into the wall";
-        case Phase::UpWall: return "climbing the wall";
-        case Phase::AcrossCeiling: return "crossing the ceiling";
-        case Phase::Drop: return "dropping";
-        case Phase::Upright: return "getting up";
-        case Phase::ToFood: return "walking to the food";
-        case Phase::Eat: return "eating";
-        case Phase::Fly: return "flying";
-        case Phase::Done: return "done";
+        case Phase::Start:
+            return "picking a food";
+        case Phase::ToWall:
+            return "walking to the wall";
+        case Phase::IntoWall:
+            return "walking into the wall";
+        case Phase::UpWall:
+            return "climbing the wall";
+        case Phase::AcrossCeiling:
+            return "crossing the ceiling";
+        case Phase::Drop:
+            return "dropping";
+        case Phase::Upright:
+            return "getting up";
+        case Phase::ToFood:
+            return "walking to the food";
+        case Phase::Eat:
+            return "eating";
+        case Phase::Fly:
+            return "flying";
+        case Phase::Done:
+            return "done";
     }
     return "?";
 }
 
 Vec2 PlayerBot::Step(float now) {
     switch (phase_) {
-        case Phase::Start: return PickTarget(now);
-        case Phase::ToWall: return WalkToWall(now);
-        case Phase::IntoWall: return IntoWall(now);
-        case Phase::UpWall: return UpWall(now);
-        case Phase::AcrossCeiling: return AcrossCeiling(now);
-        case Phase::Drop: return Drop(now);
-        case Phase::Upright: return Upright(now);
-        case Phase::ToFood: return ToFood(now);
-        case Phase::Eat: return Eat(now);
-        default: return Vec2(0.f);
+        case Phase::Start:
+            return PickTarget(now);
+        case Phase::ToWall:
+            return WalkToWall(now);
+        case Phase::IntoWall:
+            return IntoWall(now);
+        case Phase::UpWall:
+            return UpWall(now);
+        case Phase::AcrossCeiling:
+            return AcrossCeiling(now);
+        case Phase::Drop:
+            return Drop(now);
+        case Phase::Upright:
+            return Upright(now);
+        case Phase::ToFood:
+            return ToFood(now);
+        case Phase::Eat:
+            return Eat(now);
+        default:
+            return Vec2(0.f);
     }
 }
 
@@ -470,7 +478,8 @@ void PlayerBot::Mosquito(float now) {
     const Vec3 target = route_[routeIndex_];
     const Vec3 gap = target - p;
     if (glm::length(gap) < 0.15f) {
-        Log(Format("reached waypoint %.0f at (%.2f, %.2f, %.2f)", static_cast<double>(routeIndex_ + 1), p.x, p.y, p.z));
+        Log(Format("reached waypoint %.0f at (%.2f, %.2f, %.2f)", static_cast<double>(routeIndex_ + 1), p.x,
+                   p.y, p.z));
         if (++routeIndex_ == route_.size()) {
             Log(Format("flew %.1f m", flown_));
             Input::SetAxes(AxisSource::Script, Vec2(0.f));
@@ -495,7 +504,7 @@ void PlayerBot::Mosquito(float now) {
         axes = Vec2(glm::dot(along, right), glm::dot(along, forward)) * slow;
     }
     Input::SetAxes(AxisSource::Script, axes);
-    const int want = gap.y > 0.08f ? static_cast<int>(Key::Space)
+    const int want = gap.y > 0.08f    ? static_cast<int>(Key::Space)
                      : gap.y < -0.08f ? static_cast<int>(Key::LeftShift)
                                       : 0;
     if (want != held_) {

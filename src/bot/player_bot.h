@@ -15,13 +15,13 @@
 //   PlayerBot bot(scene);
 //   each frame: Input::BeginFrame(); bot.BeforeFrame(); scene.Frame(dt);
 
-#include <string>
-#include <vector>
-
 #include "platform/scene/math.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene.h"
 #include "world/foods.h"
+
+#include <string>
+#include <vector>
 
 namespace ph {
 
@@ -44,15 +44,24 @@ public:
     // world direction: turn towards it within the plane it stands on, walk once roughly facing it
     // (for a creature that steers by its own heading).
     static Vec2 SteerAxes(const Transform& creature, const Vec3& direction);
-    // The same for a creature that steers by the view: the stick pushed the way the direction looks
-    // on the screen through `camera`.
-    static Vec2 ViewAxes(const Transform& camera, const Transform& creature, const Vec3& direction);
     // What the creature stands on, judged by its up axis and height: "floor", "wall", "ceiling" or
     // "top of furniture".
     static std::string SurfaceName(const Transform& creature);
 
 private:
-    enum class Phase { Start, ToWall, IntoWall, UpWall, AcrossCeiling, Drop, Upright, ToFood, Eat, Fly, Done };
+    enum class Phase {
+        Start,
+        ToWall,
+        IntoWall,
+        UpWall,
+        AcrossCeiling,
+        Drop,
+        Upright,
+        ToFood,
+        Eat,
+        Fly,
+        Done
+    };
 
     void Cockroach(float now);
     // The cockroach's phases: each returns this frame's joystick.
@@ -67,7 +76,8 @@ private:
     Vec2 Upright(float now);
     Vec2 ToFood(float now);
     Vec2 Eat(float now);
-    // Joystick towards a world direction, the way this creature steers.
+    // Joystick towards a world direction, the way this creature steers: by the view (the stick pushed
+    // the way the direction looks on the screen) or by its own heading.
     Vec2 Towards(const Vec3& direction) const;
     void Mosquito(float now);
     void Enter(Phase phase, float now);

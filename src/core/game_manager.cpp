@@ -272,7 +272,7 @@ void GameManager::SetCurrentTimeSkyBox() {
         sky = &duskSkybox;
     else if ((hour >= 0 && hour <= 5) || (hour >= 18 && hour <= 24))
         sky = &nightSkybox;
-    RenderSettings::Of(*scene()).skybox->SetTexture("_Tex", sky->empty() ? nullptr : Texture2D::Load(*sky));
+    RenderSettings::Of(*scene()).skybox->SetTextureFile("_Tex", *sky);
 }
 
 std::string GameManager::ClockReport() const {

@@ -13,6 +13,7 @@
 #include "world/i_destructible_objects.h"
 
 #include <cmath>
+#include <optional>
 
 namespace ph {
 
@@ -78,15 +79,14 @@ void Human::Init(GameObject& humanObject) {
 void Human::FindPlayer() {
     lastFindPlayer = findPlayer;
     GameObject* player = HumanTargetPlayer();
-    if (!eye || !player) {
+    if (!human || !eye || !player) {
         lookPlayer = false;
         return;
     }
     const Vec3 from = eye->transform().position();
     const Vec3 direction = SafeNormalize(player->transform().position() - from);
-    RaycastHit hit;
-    if (!Physics::Raycast(human->scene(), from, direction, hit, currentFixationRange) ||
-        hit.tag != "Player") {
+    const std::optional<RaycastHit> hit = FirstSeen(from, direction);
+    if (!hit || hit->tag != "Player") {
         lookPlayer = false;
         return;
     }
@@ -100,6 +100,16 @@ void Human::FindPlayer() {
     if (!vitals) return;
     if (vitals->beFind) findPlayer = true;
     vitals->flee = false;
+}
+
+std::optional<RaycastHit> Human::FirstSeen(const Vec3& from, const Vec3& direction) const {
+    PhysicsWorld* world = human->scene().GetSystem<PhysicsWorld>();
+    if (!world) return std::nullopt;
+    // The eye sits on the human's own body: a player beside or behind it would otherwise be hidden
+    // by the human's own head and chest, and a human sees in every direction.
+    for (const RaycastHit& hit : world->RaycastAll(from, direction, currentFixationRange))
+        if (hit.object && &hit.object->root() != human.get()) return hit;
+    return std::nullopt;
 }
 
 void Human::GoPlayer() {

@@ -17,9 +17,11 @@
 #include "platform/anim/strike_ik.h"
 #include "platform/audio/audio_source.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/raycast_hit.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/reflection.h"
 
+#include <optional>
 #include <vector>
 
 namespace ph {
@@ -106,6 +108,8 @@ private:
     int ClassHp() const;
     void SetClassHp(int value);
     void SetStrikeWeight(float weight) const;
+    // The nearest collider on the ray that is not part of this human, within the sight range.
+    std::optional<RaycastHit> FirstSeen(const Vec3& from, const Vec3& direction) const;
     // Signed yaw from the human's facing to the player, degrees (positive: to its right).
     float AngleToPlayer(bool horizontal) const;
 };

@@ -10,6 +10,7 @@
 #include "platform/physics/contact_info.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/render/free_look_rig.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "player/player_manager.h"
@@ -85,7 +86,7 @@ void PlayerController::ReadJoystick() {
             return;
         }
         Vec3 forward, right;
-        ViewSteering(cam->transform(), transform().up(), &forward, &right);
+        Steering(&forward, &right);
         playerMove = forward * v + right * h;
         return;
     }
@@ -99,16 +100,30 @@ void PlayerController::ReadJoystick() {
     playerMove = SafeNormalize(camForward) * v + cam->transform().right() * h;
 }
 
-void PlayerController::ViewSteering(const Transform& camera, const Vec3& up, Vec3* forward, Vec3* right) {
+bool PlayerController::Steering(Vec3* forward, Vec3* right) const {
+    Camera* cam = scene() ? Camera::Main(*scene()) : nullptr;
+    if (!cam) return false;
+    Quat carry = IdentityQuat();
+    const PlayerManager* pm = playerManager.get();
+    if (const FreeLookRig* rig = pm ? pm->freeLookRig.get() : nullptr; rig && rig->followSurface)
+        carry = FromToRotation(rig->orbitUp(), SafeNormalize(transform().up()));
+    ViewSteering(cam->transform(), transform().up(), forward, right, carry);
+    return true;
+}
+
+void PlayerController::ViewSteering(const Transform& camera, const Vec3& up, Vec3* forward, Vec3* right,
+                                    const Quat& carry) {
     const Vec3 n = SafeNormalize(up);
     const auto onSurface = [&](const Vec3& v) { return v - n * glm::dot(v, n); };
+    const Vec3 camForward = carry * camera.forward(), camUp = carry * camera.up(),
+               camRight = carry * camera.right();
     // Away from the camera while the view runs along the surface; the screen's up takes over as the
     // view turns square onto it, where "away" has no length left.
-    const Vec3 away = onSurface(camera.forward());
+    const Vec3 away = onSurface(camForward);
     const float square = Clamp01(1.f - glm::length(away) / 0.5f);
-    Vec3 f = SafeNormalize(away + onSurface(camera.up()) * square);
-    if (f == Vec3(0.f)) f = SafeNormalize(onSurface(camera.up()));
-    Vec3 r = SafeNormalize(onSurface(camera.right()));
+    Vec3 f = SafeNormalize(away + onSurface(camUp) * square);
+    if (f == Vec3(0.f)) f = SafeNormalize(onSurface(camUp));
+    Vec3 r = SafeNormalize(onSurface(camRight));
     // Keep the pair square: right follows forward on the surface, on the camera's side.
     const Vec3 across = SafeNormalize(glm::cross(n, f));
     r = glm::dot(across, r) >= 0.f ? across : -across;
@@ -158,8 +173,10 @@ void PlayerController::Move() {
     }
     body->useGravity = false;
     if (Righting(dt)) return;
-    // Towards its own feet, whatever the surface's orientation.
-    body->AddForce(transform().up() * grip * -1.f);
+    // Towards its own feet, whatever the surface's orientation. With nothing under its feet (its side
+    // against a wall, hanging over an edge) that would push it along what it touches, faster every
+    // step; it presses onto what it touches instead.
+    body->AddForce((feetOnSurface_ ? transform().up() : contactNormal_) * grip * -1.f);
     ClimbingWall();
     Turn(dt);
     const float step = playerForward * dt * forwardSpeed;
@@ -207,13 +224,14 @@ float PlayerController::FreeWay(const Vec3& way, float want) {
 }
 
 // A creature lying on its back or side (off a fall, a knock) would press itself away from what it
-// lies on and walk upside down. Once its feet have found nothing for a moment while it touches
-// something well away from under its feet, it rolls onto its feet on that surface, in about half a
-// second, and goes on rolling until it stands square on it. A restore (which sets it upright on
-// purpose, to let go of a ceiling) is left alone; so is a creature hanging over an edge (what it
+// lies on and walk upside down; one that landed askew would walk on tilted. Once its feet have found nothing
+// for a moment while it touches something well away from under its feet, it rolls onto its feet on that
+// surface, in about half a second, and goes on rolling until it stands square on it. A restore (which sets it
+// upright on purpose, to let go of a ceiling) is left alone; so is a creature hanging over an edge (what it
 // touches is still mostly under its feet).
 bool PlayerController::Righting(float dt) {
     PlayerManager* pm = playerManager.get();
+    feetOnSurface_ = true;
     if (!pm || !pm->body || Time::time() - restoredAt_ < kRestoreGrace) {
         righting_ = false;
         return false;
@@ -224,19 +242,24 @@ bool PlayerController::Righting(float dt) {
     // would not see that surface.
     Vec3 floorNormal, ahead;
     const bool feet = RayFromBody(bodyT.position() + up * kFeetRayLift, -up, &floorNormal);
+    feetOnSurface_ = feet;
     feetLostFor_ = feet ? 0.f : feetLostFor_ + dt;
     const Vec3 target = feet ? floorNormal : contactNormal_;
     const float square = glm::dot(up, target);
     if (righting_ && square > kSquareCos) righting_ = false;
     if (!righting_) {
         // Pitching onto a wall or a ceiling ahead passes through the same tilts: that is climbing.
-        const bool climbing = playerForward > 0.f && RayFromBody(bodyT.position(), SafeNormalize(bodyT.forward()), &ahead);
-        const bool lying = feet ? square < kOffFeetCos : feetLostFor_ >= kFeetLostGrace && square < kOffFeetCos;
+        const bool climbing = feet && playerForward > 0.f &&
+                              RayFromBody(bodyT.position(), SafeNormalize(bodyT.forward()), &ahead);
+        // Standing on something but tilted against it (landed askew off a chair leg): square up too.
+        const bool lying =
+            feet ? square < kSquareCos : feetLostFor_ >= kFeetLostGrace && square < kOffFeetCos;
         if (climbing || !lying) return false;
         righting_ = true;
     }
     const Quat roll = FromToRotation(up, target);
-    transform().SetRotation(Slerp(IdentityQuat(), roll, Clamp01(kRightingRate * dt)) * transform().rotation());
+    transform().SetRotation(Slerp(IdentityQuat(), roll, Clamp01(kRightingRate * dt)) *
+                            transform().rotation());
     return true;
 }
 
@@ -365,16 +388,24 @@ void PlayerController::OnContactStay(const ContactInfo& contact) {
         return t.mine.get() == contact.thisCollider && t.other.get() == contact.collider;
     });
     if (!known)
-        touching.push_back({contact.thisCollider->RefTo(contact.thisCollider), contact.collider->RefTo(contact.collider)});
+        touching.push_back(
+            {contact.thisCollider->RefTo(contact.thisCollider), contact.collider->RefTo(contact.collider)});
     inGround = true;
-    if (!contact.thisCollider->isTrigger) contactNormal_ = SafeNormalize(contact.normal);
+    if (!contact.thisCollider->isTrigger) {
+        // Out of the surface, towards the creature: the pair's normal can come the other way round
+        // once the shapes overlap.
+        Vec3 n = SafeNormalize(contact.normal);
+        if (glm::dot(n, contact.thisCollider->bounds().center() - contact.point) < 0.f) n = -n;
+        contactNormal_ = n;
+    }
 }
 
 void PlayerController::OnContactExit(const ContactInfo& contact) {
     if (gameMode == GameMode::Cockroach && inGround && playerRigidbody)
         playerRigidbody->SetVelocity(Vec3(0.f));
     std::erase_if(touching, [&](const Touch& t) {
-        return !t.mine || !t.other || (t.mine.get() == contact.thisCollider && t.other.get() == contact.collider);
+        return !t.mine || !t.other ||
+               (t.mine.get() == contact.thisCollider && t.other.get() == contact.collider);
     });
     inGround = !touching.empty();
 }

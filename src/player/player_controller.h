@@ -41,11 +41,11 @@ public:
     // instead of up = forward and sideways = turn.
     bool cameraRelative = false;
 
-    Vec3 playerMove{0.f};      // the wanted direction, in the creature's local frame after each step
-    float playerTurn = 0.f;    // radians from forward, -pi..pi, positive to the right
+    Vec3 playerMove{0.f};       // the wanted direction, in the creature's local frame after each step
+    float playerTurn = 0.f;     // radians from forward, -pi..pi, positive to the right
     float playerForward = 0.f;  // -1..1 along forward
-    bool inGround = false;     // touching any collider (while at least one contact lasts)
-    bool inJump = false;       // a jump force is fading
+    bool inGround = false;      // touching any collider (while at least one contact lasts)
+    bool inJump = false;        // a jump force is fading
     float nextJumpForwardF = 0.f;
     float nextJumpUpF = 0.f;
     Ref<Animator> animator;  // the model's animator
@@ -61,8 +61,15 @@ public:
 
     // The directions on a surface (normal `up`) that the joystick's "Vertical" and "Horizontal" mean
     // as seen through `camera`: up the screen is away from the camera, or, looking square at the
-    // surface (a wall ahead), up the screen. Both are unit length and lie in the surface.
-    static void ViewSteering(const Transform& camera, const Vec3& up, Vec3* forward, Vec3* right);
+    // surface (a wall ahead), up the screen. Both are unit length and lie in the surface. `carry`
+    // turns the camera's axes first (see Steering).
+    static void ViewSteering(const Transform& camera, const Vec3& up, Vec3* forward, Vec3* right,
+                             const Quat& carry = IdentityQuat());
+    // What the joystick means for this creature now, through the main camera. While the free-look
+    // rig is still turning after the creature onto a new surface (over the corner from a wall onto
+    // the ceiling), the camera's axes are turned on by what the rig has still to turn, so pushing on
+    // keeps meaning "on the way it was going" instead of "back to the wall it came from".
+    bool Steering(Vec3* forward, Vec3* right) const;
 
     // Frame-tick operations of the HUD's buttons.
     void Jump();
@@ -107,10 +114,11 @@ private:
     struct Touch {
         Ref<Collider> mine, other;
     };
-    std::vector<Touch> touching;  // the contact pairs that last, ours and theirs
+    std::vector<Touch> touching;         // the contact pairs that last, ours and theirs
     Vec3 contactNormal_{0.f, 1.f, 0.f};  // of the latest solid contact, out of the surface
     float feetLostFor_ = 0.f;            // s the ray below has found nothing
     bool righting_ = false;              // rolling onto its feet
+    bool feetOnSurface_ = true;          // the ray below found a surface this step
     float restoredAt_ = -1e9f;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/game_ui_components.h"
 
+#include "ui/auto_size_ui_camera.h"
 #include "ui/game_pause_ui.h"
 #include "ui/game_play_ui.h"
 #include "ui/game_play_ui_manager.h"
@@ -11,6 +12,7 @@ namespace ph {
 
 void RegisterGameUiComponents(TypeRegistry& registry) {
     registry.Add<GamePlayUI>("GamePlayUI");
+    registry.Add<AutoSizeUICamera>("AutoSizeUICamera");
     registry.Add<OnButtonPressed>("OnButtonPressed");
     registry.Add<Timer>("Timer");
     registry.Add<GamePlayUIManager>("GamePlayUIManager");

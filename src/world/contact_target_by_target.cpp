@@ -57,23 +57,25 @@ void ContactTargetByTarget::Check() {
     std::erase_if(colliderList, [](const Ref<Collider>& c) { return !c; });
     if (colliderList.empty()) return;
     const Vec3 here = transform().position();
-    // Measured to the nearest point of each collider's bounds, not to its pivot: a banana is longer
-    // than the creature and the table's pivot is far below its top, so pivots would pick the table
-    // while the head is in the fruit.
-    const auto distanceTo = [&](const Collider& c) {
+    // Things come before plain surfaces: the head resting on a table top also touches the fruit on
+    // it, and the fruit is what it means. Among equals the nearest wins, measured to the nearest point
+    // of each collider's bounds rather than to its pivot: a banana is longer than the creature and a
+    // table's pivot is far below its top.
+    const auto rank = [&](const Collider& c) {
         const Bounds b = c.bounds();
-        return glm::distance(here, glm::clamp(here, b.min, b.max));
+        const float d = glm::distance(here, glm::clamp(here, b.min, b.max));
+        return std::pair(c.gameObject().CompareTag("Untagged") ? 1 : 0, d);
     };
-    float best = distanceTo(*colliderList.front());
+    auto best = rank(*colliderList.front());
     lookObject = colliderList.front()->gameObject().ref();
-    Debug::Log(lookObject->tag());
     for (size_t i = 1; i < colliderList.size(); ++i) {
-        const float d = distanceTo(*colliderList[i]);
-        if (d < best) {
-            best = d;
+        const auto r = rank(*colliderList[i]);
+        if (r < best) {
+            best = r;
             lookObject = colliderList[i]->gameObject().ref();
         }
     }
+    Debug::Log(lookObject->tag());
     colliderList.clear();
 }
 

@@ -1,18 +1,25 @@
 // The humans' shared behaviour on the real man of "GameMode1": real physics, navmesh and animator.
 #include "humans/human.h"
 
+#include "../player/player_fixture.h"
+#include "../world/world_fixture.h"
+#include "app/screenshot_run.h"
 #include "core/game_manager.h"
+#include "humans/bag.h"
+#include "humans/human_character.h"
+#include "humans/human_weapon.h"
 #include "humans/man.h"
 #include "navigation/l_math.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/physics/physics.h"
+#include "platform/render/free_look_rig.h"
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
 
-#include "../player/player_fixture.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,7 +29,39 @@ namespace {
 constexpr float kFrame = 1.f / 64.f;  // exact in binary, so sighting steps fall on whole frames
 // A clear stretch of living-room floor: the man stands here facing +z.
 const Vec3 kSpot{-2.f, 0.f, -2.5f};
+const char* const kHandR = "Awake/Root/Hips/Spine/Chest/UpperArmR/ForearmR/HandR";
 
+// The steps a human class takes each frame while awake, reduced to what this test needs: walk, look,
+// and once pursuing, chase and strike whatever it sees.
+class PursuitSteps : public Component {
+public:
+    Human* human = nullptr;
+    HumanWeapon* weapon = nullptr;  // the hand in use: it hurts only while he strikes
+    bool chasing = false;
+    bool striking = false;
+    void OnTick() override {
+        Human& h = *human;
+        h.Move();
+        h.FindPlayer();
+        if (!h.findPlayer) return;
+        if (h.lookPlayer) {
+            h.lookAtSolver->SetTarget(&HumanTargetPlayer()->transform());
+            h.lookAtSolver->SetEnabled(true);
+        }
+        if (h.lookPlayer && chasing) {
+            striking = h.AttackPlayer();
+            weapon->SetUse(striking);
+            return;
+        }
+        if (!chasing) {
+            chasing = true;
+            h.GoPlayer();
+        }
+    }
+};
+
+// In the living room the man walks his route, sees the cockroach, chases it across the room into the
+// hallway and strikes at it with his hand, which hurts it; bitten, he reacts and falls at 0 hp.
 class HumanTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -53,10 +92,15 @@ protected:
         return box;
     }
 
+    // The man on his route sees the cockroach, chases it into the hallway and strikes until it is
+    // hurt, with his bare hand or a weapon from his bag.
+    void ChaseAndStrike(bool fromBag);
+
     Scene scene;
     Man* man = nullptr;
     Human* h = nullptr;
     test::Creature player;
+    PursuitSteps* steps = nullptr;
 };
 
 TEST_F(HumanTest, APlayerBehindAnyOtherColliderIsNotSeenHoweverClose) {
@@ -69,6 +113,7 @@ TEST_F(HumanTest, APlayerBehindAnyOtherColliderIsNotSeenHoweverClose) {
     };
     const Case cases[] = {
         {"in the open, close", nullptr, {0.f, 0.f, 0.4f}, 1.5f, true},
+        {"right behind him: his own body hides nothing", nullptr, {0.f, 0.f, -0.4f}, 1.5f, true},
         {"in the open, just inside the range", nullptr, {0.f, 0.f, 1.5f}, 1.02f, true},
         {"just out of range", nullptr, {0.f, 0.f, 1.5f}, 0.98f, false},
         {"behind furniture", "Untagged", {0.f, 0.f, 0.4f}, 1.5f, false},
@@ -233,6 +278,16 @@ TEST_F(HumanTest, ABiteReactsOnThePlayersSideUnlessAsleepAndZeroHpKnocksOut) {
     EXPECT_EQ(a.GetLayerWeight(Human::kStrikeLayer), 0.f);
     man->BeAttack(1);  // out cold: no more bites count
     EXPECT_EQ(man->hp(), 0);
+
+    // Knocked out in bed: the fall is asked of the awake model, which becomes the current animator.
+    man->SetHp(1);
+    h->sleep = true;
+    Animator* sleeping = man->transform().GetChild(1)->gameObject().GetComponent<Animator>();
+    h->animator = sleeping->RefTo(sleeping);
+    a.Play("Move");
+    man->BeAttack(1);
+    EXPECT_EQ(h->animator.get(), &a);
+    EXPECT_EQ(a.GetCurrentState(0).name, "Dead");
 }
 
 TEST_F(HumanTest, MoveWalksOrRunsWithFootstepsAndIdlesAtLongPauses) {
@@ -316,6 +371,144 @@ TEST_F(HumanTest, APatrolRouteGivesEveryWaypointItsOwnPauseAndStartsAfterTheFirs
         ++drawn[static_cast<size_t>(Random::Range(0, static_cast<int>(route.size()) - 1))];
     EXPECT_EQ(drawn.back(), 0);
     EXPECT_GT(drawn[drawn.size() - 2], 0);
+}
+
+void HumanTest::ChaseAndStrike(bool fromBag) {
+    Animator::SetPosingEnabled(true);  // the strike solver moves the real hand
+    const auto& route = GameManager::instance->manPath;
+    h->SetMeshAIPath(route);
+    h->meshAI->ExecutionPath(1);
+    test::Place(player, {-3.0f, 0.f, -0.5f}, 0.f);
+    player.manager->Fill();
+    // Armed as he arms himself when a pursuit begins: the bare hand, its collider made a hit volume,
+    // or a weapon from his bag in his grip. The rolled newspaper is held here across the palm,
+    // centred on the grip, and the strike aims the grip just above the cockroach.
+    HumanWeapon* weapon = nullptr;
+    if (fromBag) {
+        Bag* bag = man->gameObject().GetComponent<Bag>();
+        ASSERT_TRUE(bag);
+        GameObject* item = bag->GetItem(0);
+        ASSERT_TRUE(item);
+        Transform* grip = man->transform().Find(std::string(kHandR) + "/WeaponGrip");
+        ASSERT_TRUE(grip);
+        item->transform().SetParent(grip, false);
+        item->transform().SetLocalEulerAngles({0.f, 90.f, 0.f});
+        const Bounds roll = item->GetComponent<Collider>()->bounds();
+        item->transform().SetLocalPosition(
+            -grip->InverseTransformDirection(roll.center() - grip->position()));
+        h->strikeSolver->targetOffset = Vec3(0.f, 0.03f, 0.f);
+        weapon = item->GetComponent<HumanWeapon>();
+    } else {
+        Transform* palm = man->transform().Find(std::string(kHandR) + "/SkinHandR");
+        ASSERT_TRUE(palm);
+        weapon = palm->gameObject().GetComponent<HumanWeapon>();
+        palm->gameObject().GetComponent<Collider>()->isTrigger = true;
+    }
+    ASSERT_TRUE(weapon);
+    steps = man->gameObject().AddComponent<PursuitSteps>();
+    steps->human = h;
+    steps->weapon = weapon;
+    const int healthy = player.manager->hp();
+
+    // Noticed after ten sighting steps, then chased.
+    float t = 0.f;
+    for (; t < 30.f && !steps->chasing; t += kFrame) scene.Frame(kFrame);
+    ASSERT_TRUE(steps->chasing) << "never found";
+    EXPECT_TRUE(player.manager->beFind);
+    EXPECT_TRUE(player.manager->pursued);
+
+    // The cockroach runs off across the room into the hallway; the man follows along the mesh.
+    const Vec3 corner{0.f, 0.f, -2.2f};
+    test::Place(player, corner, 45.f);
+    const Vec3 from = man->transform().position();
+    float walked = 0.f;
+    Vec3 last = from;
+    float minHand = 10.f;
+    Transform* hand = man->transform().Find(kHandR);
+    ASSERT_TRUE(hand);
+    for (t = 0.f; t < 20.f && !steps->striking; t += kFrame) {
+        scene.Frame(kFrame);
+        walked += glm::distance(last, man->transform().position());
+        last = man->transform().position();
+    }
+    ASSERT_TRUE(steps->striking) << "never struck; stands at " << last.x << ", " << last.z;
+    EXPECT_EQ(h->meshAgent->speed, h->runSpeed);
+    EXPECT_GT(walked, glm::distance(Vec2(from.x, from.z), Vec2(corner.x, corner.z)) - h->targetDis);
+    // The strike: layer 1 up, the hand reaching down for the cockroach.
+    for (int f = 0; f < 64; ++f) {
+        scene.Frame(kFrame);
+        minHand = std::min(minHand, glm::distance(hand->position(), player.position()));
+    }
+    EXPECT_EQ(h->animator->GetLayerWeight(Human::kStrikeLayer), 1.f);
+    EXPECT_LT(minHand, 0.05f + h->strikeSolver->targetOffset.y);
+    EXPECT_TRUE(weapon->use());
+    EXPECT_LE(player.manager->hp(), healthy - weapon->attack) << "the slam lands";
+    if (const char* shots = std::getenv("PESTHOUSE_SHOT_DIR")) {
+        GameObject* cam = scene.Find("MainCamera");
+        ASSERT_TRUE(cam);
+        if (auto* rig = cam->GetComponent<FreeLookRig>()) rig->SetEnabled(false);
+        // At the slam: the hand down at the cockroach.
+        for (int f = 0; f < 64 && glm::distance(hand->position(), player.position()) > minHand + 0.01f; ++f)
+            scene.Frame(kFrame);
+        const Vec3 mid = Lerp(man->transform().position(), player.position(), 0.5f) + Vec3(0.f, 0.35f, 0.f);
+        // From further up the hallway, low: the man in profile, the cockroach at his feet.
+        cam->transform().SetPosition(mid + Vec3(0.9f, 0.35f, 1.3f));
+        cam->transform().LookAt(mid);
+        ScreenshotOptions options;
+        options.path = std::string(shots) + (fromBag ? "/man_strikes_newspaper.png" : "/man_strikes.png");
+        options.frames = 0;
+        const ScreenshotResult shot = RunScreenshot(scene, options);
+        EXPECT_TRUE(shot.ok) << shot.error;
+    }
+}
+
+// Every human's authored strike distance is within the reach of its own kneeling slam: at exactly
+// targetDis the hand comes down on a creature on the floor.
+TEST_F(HumanTest, EveryHumansSlamReachesTheFloorAtItsStrikeDistance) {
+    Animator::SetPosingEnabled(true);
+    for (const char* name : {"Man", "Woman", "Girl", "Expert"}) {
+        SCOPED_TRACE(name);
+        GameObject* o = test::SpawnTemplate(scene, std::string("Humans/") + name, kSpot);
+        ASSERT_TRUE(o);
+        scene.Frame(kFrame);
+        Human& hu = o->GetComponent<HumanCharacter>()->human();
+        // (A hair inside: the boundary itself is tested above, at distances exact in binary.)
+        test::Place(player, o->transform().TransformPoint({0.f, 0.f, hu.targetDis * 0.999f}), 180.f);
+        ASSERT_TRUE(hu.AttackPlayer());
+        Transform* wrist = o->transform().Find(kHandR);
+        float closest = 10.f;
+        for (int f = 0; f < 64; ++f) {
+            scene.Frame(kFrame);
+            const Vec3 aim = player.position() + hu.strikeSolver->targetOffset;
+            closest = std::min(closest, glm::distance(wrist->position(), aim));
+        }
+        EXPECT_LT(closest, 0.02f);
+        scene.DestroyImmediate(o);
+    }
+}
+
+TEST_F(HumanTest, PatrolsSeesChasesAndStrikesWithAWeaponFromHisBag) { ChaseAndStrike(true); }
+
+TEST_F(HumanTest, PatrolsSeesChasesAcrossTheRoomAndStrikesThenFallsToBites) {
+    ChaseAndStrike(false);
+    if (HasFatalFailure()) return;
+    // Two bites through the cockroach's own bite: a reaction on its side, then the fall.
+    // He gets up (the strike layer down, as when a pursuit ends); the cockroach gets round to his left
+    // foot and bites twice, with its own bite's damage. (The bite's contact pick is the head's own
+    // business, tested with the player.)
+    steps->SetEnabled(false);
+    h->animator->SetLayerWeight(Human::kStrikeLayer, 0.f);
+    scene.Frame(kFrame);
+    man->SetHp(2 * player.manager->attack);
+    test::Place(player, man->transform().TransformPoint({-0.25f, 0.f, 0.05f}), 0.f);
+    man->BeAttack(player.manager->attack);
+    EXPECT_EQ(h->animator->GetCurrentState(0).name, "BeAttackLeft");
+    for (int f = 0; f < 64; ++f) scene.Frame(kFrame);
+    EXPECT_EQ(h->animator->GetCurrentState(0).name, "Move") << "the reaction plays once";
+    man->BeAttack(player.manager->attack);
+    EXPECT_EQ(h->animator->GetCurrentState(0).name, "Dead");
+    EXPECT_EQ(man->hp(), 0);
+    EXPECT_FALSE(h->meshAgent->enabled());
 }
 
 }  // namespace

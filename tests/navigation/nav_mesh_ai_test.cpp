@@ -1,6 +1,7 @@
 // The patrol path follower on real Detour agents, in the real house.
 #include "navigation/nav_mesh_ai.h"
 
+#include "../player/player_fixture.h"
 #include "core/game_manager.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/physics/physics.h"
@@ -8,7 +9,6 @@
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
 
-#include "../player/player_fixture.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,6 +193,33 @@ TEST_F(NavMeshAITest, GoingToAnEntryAtOnceLeavesTheCursor) {
     // The pause is entry 0's, and the route goes on from the cursor: to entry 1.
     EXPECT_NEAR(stops[0].left - stops[0].arrived, 0.5f, 2.5f * kFrame);
     EXPECT_EQ(stops[1].entry, 1);
+    // Arrived at 2 (the last), stepping on at once skips the pause: turning back with loopPath, to 1.
+    ASSERT_EQ(EntryAt(paths), 2);
+    ai->loopPath = true;
+    ai->ExecutionNextPath();
+    EXPECT_EQ(ai->indexPath, 1);
+    EXPECT_FALSE(ai->walkingForward());
+    EXPECT_GT(agent->remainingDistance(), 0.f);
+    EXPECT_LT(glm::distance(agent->destination(), route[1]->position()), 0.05f);
+}
+
+TEST_F(NavMeshAITest, AOneEntryRouteOnAMovingObjectReAimsAfterEachPause) {
+    NavMeshAI* ai = Walker(0);
+    GameObject* quarry = scene.NewObject("Quarry");
+    quarry->transform().SetPosition(route[1]->position());
+    ai->loopPath = true;  // one entry: the cursor never moves, looping or not
+    ai->SetFixedPath({{Ref<Transform>(&quarry->transform(), quarry->lifeToken()), 0.25f}});
+    ai->ExecutionPath(0);
+    const std::vector<NavMeshAI::Path> spots = Entries({0.f, 0.f, 0.f});
+    for (int f = 0; f < 640 && !AgentAtRest(*agent); ++f) scene.Frame(kFrame);
+    EXPECT_EQ(EntryAt(spots), 1);
+    const float arrived = Time::time();
+    quarry->transform().SetPosition(route[2]->position());  // it moves on as he arrives
+    const std::vector<Stop> stops = Walk(spots, 2, 10.f);
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_NEAR(stops[0].left - arrived, 0.25f, 2.5f * kFrame);
+    EXPECT_EQ(stops[1].entry, 2);
+    EXPECT_EQ(ai->indexPath, 0);
 }
 
 TEST_F(NavMeshAITest, AnUnreachableWaypointFreezesTheFollowerAndStopsTheAgent) {

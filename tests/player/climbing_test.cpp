@@ -6,8 +6,9 @@
 #include "player_fixture.h"
 #include "world/foods.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace ph {
 namespace {
@@ -60,6 +61,22 @@ TEST_F(ClimbingTest, PressingSquareIntoAWallClimbsItAndCrossesOntoTheCeiling) {
     EXPECT_LT(roach.transform().up().y, -0.9f);
 }
 
+TEST_F(ClimbingTest, HoldingUpOnTheStickSeenThroughTheCameraGoesUpTheWallAndOnAcrossTheCeiling) {
+    // As a player does it: the view behind the creature, the stick held up, nothing else.
+    roach.controller->cameraRelative = true;
+    PlaceAt(Vec3(-5.6f, 0.f, -2.6f), AngleAxis(-90.f, Vec3(0, 1, 0)), 2.f);
+    test::Joystick(0.f, 1.f);
+    float onCeiling = -1.f;
+    for (int f = 0; f < 60 * 30 && onCeiling < 0.f; ++f) {
+        test::RunFrames(scene, 1);
+        if (Surface() == "ceiling" && roach.controller->inGround) onCeiling = Time::time();
+    }
+    ASSERT_GT(onCeiling, 0.f) << "stuck at " << roach.position().x << ", " << roach.position().y;
+    test::RunSeconds(scene, 3.f);
+    EXPECT_GT(roach.position().x, -5.5f) << "turned back into the corner";
+    EXPECT_GT(roach.position().y, 2.55f);
+}
+
 TEST_F(ClimbingTest, CrossesTheCornerBetweenTwoWalls) {
     // On the west wall, a metre up, heading south into the corner with the south wall.
     PlaceAt(Vec3(-5.9995f, 1.f, -3.6f), LookRotation(Vec3(0, 0, -1), Vec3(1, 0, 0)));
@@ -75,6 +92,38 @@ TEST_F(ClimbingTest, CrossesTheCornerBetweenTwoWalls) {
     EXPECT_NEAR(roach.position().z, -4.f, 0.02f) << "on the south wall";
     EXPECT_GT(roach.position().x, -5.9f) << "and on along it";
     EXPECT_GT(roach.position().y, 0.5f) << "without sliding down";
+}
+
+TEST_F(ClimbingTest, WalkingIntoLowFurnitureItClimbsAndNeverSitsWedged) {
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float yaw;  // facing the furniture
+    } cases[] = {
+        {"the pantry's bottom shelf", {2.4f, 0.f, -0.75f}, 0.f},
+        {"the TV cabinet's plinth", {-1.75f, 0.f, -0.3f}, 90.f},
+        {"the sofa's feet", {-4.85f, 0.f, -0.9f}, -90.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaceAt(c.at, AngleAxis(c.yaw, Vec3(0, 1, 0)));
+        test::Joystick(0.f, 1.f);
+        float highest = 0.f;
+        Vec3 windowStart = roach.position();
+        for (int f = 1; f <= 60 * 8; ++f) {
+            test::RunFrames(scene, 1);
+            highest = std::max(highest, roach.position().y);
+            // Every two seconds it has got somewhere: climbing, turning onto a face, or falling.
+            if (f % 120 == 0) {
+                EXPECT_GT(glm::distance(roach.position(), windowStart), 0.01f)
+                    << "wedged at " << roach.position().x << ", " << roach.position().y << ", "
+                    << roach.position().z;
+                windowStart = roach.position();
+            }
+        }
+        test::Joystick(0.f, 0.f);
+        EXPECT_GT(highest, 0.04f) << "never climbed it";
+    }
 }
 
 TEST_F(ClimbingTest, ACreatureDroppedOnItsBackOrSideIsOnItsFeetWithinASecond) {

@@ -71,6 +71,16 @@ TEST_F(ContactTargetTest, ChecksEveryCheckTimeForTheNearestAcceptedCollider) {
     EXPECT_EQ(Looked(), nullptr);
 }
 
+TEST_F(ContactTargetTest, AThingWinsOverAPlainSurfaceNearerToTheHead) {
+    target->checkTag = std::vector<std::string>{"Foods", "Untagged"};
+    Thing("TableTop", "Untagged", 0.12f);
+    Thing("Banana", "Foods", -0.6f);
+    Step(2);
+    target->Check();
+    ASSERT_NE(Looked(), nullptr);
+    EXPECT_EQ(Looked()->name(), "Banana");
+}
+
 TEST_F(ContactTargetTest, OnEqualDistancesTheOneCollectedFirstWins) {
     for (bool wallFirst : {true, false}) {
         SCOPED_TRACE(wallFirst);

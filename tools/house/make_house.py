@@ -441,8 +441,9 @@ def shelf_unit(name, pos, yaw, w, d, h, boards, color, back=None):
         piece(name + "Top", [-w / 2, h - t, -d / 2], [w / 2, h, d / 2], color),
     ]
     for i, y in enumerate(boards):
-        # A bottom board stands on the floor: a slit under it a few millimetres high would trap a cockroach.
-        lo = 0.0 if y - t < 0.015 else y - t
+        # A bottom board stands on the floor: a cockroach could creep into a slit under it lower than
+        # it is long, and could not turn in it to climb out.
+        lo = 0.0 if y - t < 0.04 else y - t
         kids.append(piece(f"ShelfTop{i + 1}", [-w / 2 + t, lo, -d / 2 + 0.012], [w / 2 - t, y, d / 2], color))
     return group(name, pos=pos, yaw=yaw, children=kids)
 
@@ -505,11 +506,13 @@ def plant(name, pos, pot=(0.62, 0.33, 0.22), size=1.0):
 def picture(name, pos, yaw, w, h, frame, art):
     """A framed picture hanging on a wall; its face points along local +z."""
     return group(name, pos=pos, yaw=yaw, children=[
-        # Solid, so a cockroach climbs over the picture rather than behind it (out of sight), and the
-        # camera stays in front of it.
-        piece("Frame", [-w / 2, -h / 2, 0], [w / 2, h / 2, 0.025], frame),
-        piece("Art", [-w / 2 + 0.04, -h / 2 + 0.04, 0.025], [w / 2 - 0.04, h / 2 - 0.04, 0.03], art),
-        piece("ArtAccent", [-w / 4, -h / 6, 0.03], [w / 6, h / 4, 0.033], [a * 0.6 + 0.3 for a in art[:3]],
+        # A flat print against the wall (the group stands 5 mm off it; the pieces reach back to touch
+        # it): a cockroach walks over it in plain sight instead of disappearing behind a frame, and
+        # the camera never ends up inside one.
+        piece("Frame", [-w / 2, -h / 2, -0.005], [w / 2, h / 2, -0.003], frame, solid=False),
+        piece("Art", [-w / 2 + 0.04, -h / 2 + 0.04, -0.003], [w / 2 - 0.04, h / 2 - 0.04, -0.0025], art,
+              solid=False),
+        piece("ArtAccent", [-w / 4, -h / 6, -0.0025], [w / 6, h / 4, -0.002], [a * 0.6 + 0.3 for a in art[:3]],
               solid=False),
     ])
 

@@ -209,10 +209,12 @@ def strike_keys(build, thigh, knee, lean, arm, elbow):
 
 
 def strike(build):
-    """Layer 1 while striking at a creature on the floor: wind up overhead, then crouch and slam the right
-    hand down in front of the feet, where the strike solver finishes the reach."""
+    """Layer 1 while striking at a creature on the floor: wind up overhead, then drop and slam the right
+    hand down in front of the knees, where the strike solver finishes the reach."""
     windup = strike_keys(build, 25, 40, 10, -165, -55)
-    slam = strike_keys(build, 60, 95, 50, -80, -8)
+    # Down on both knees, shins on the floor, bowed over: the shoulder comes within an arm's length of
+    # the floor half a metre ahead.
+    slam = strike_keys(build, 65, 155, 75, -42, -5)
     return pose_clip(0.8, True, [(0, windup), (0.3, windup), (0.5, slam), (0.65, slam), (0.8, windup)])
 
 
@@ -283,7 +285,16 @@ def human_clips(build, fear_offset=0.0):
 
 def write_human(build):
     write_json("animators/Human.json", {
-        "_comment": "Awake humans (man, girl, expert). Layer 1 is the upper-body strike; the game sets its weight.",
+        "_comment": "Awake humans (man, expert). Layer 1 is the upper-body strike; the game sets its weight.",
+        "parameters": [{"name": "Forward", "type": "float", "default": 0}],
+        "clips": human_clips(build),
+        "layers": [base_layer(build), strike_layer()],
+    })
+
+
+def write_girl(build):
+    write_json("animators/Girl.json", {
+        "_comment": "The girl's awake model: the shared human states, posed for her build. Layer 1 is the strike.",
         "parameters": [{"name": "Forward", "type": "float", "default": 0}],
         "clips": human_clips(build),
         "layers": [base_layer(build), strike_layer()],
@@ -368,5 +379,6 @@ def write_sleep():
 
 def write_all(builds):
     write_human(builds["Man"])
+    write_girl(builds["Girl"])
     write_woman(builds["Woman"])
     write_sleep()

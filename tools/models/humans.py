@@ -8,8 +8,9 @@ on the humans' layer; bare skin is named "Skin<Part>", clothing "Cloth<Part>".
 
 import math
 
-from common import (LAYER_HUMANS, add, box_collider, capsule_collider, obj, part, rgb, segment,
+from common import (LAYER_HUMANS, add, box_collider, capsule_collider, obj, part, rgb, segment, vec,
                     sphere_collider, template, instance)
+from world import weapon_bag
 
 ROOT = "Root"
 HIPS = ROOT + "/Hips"
@@ -75,8 +76,9 @@ def collider_obj(name, comp, pos=None):
     return obj(name, pos=pos, tag="Human", comps=[comp])
 
 
-def rig(b, look, sleeping):
-    """The bone tree with its visual parts and colliders. look: colours and clothing choices."""
+def rig(b, look, sleeping, hand_attack=None):
+    """The bone tree with its visual parts and colliders. look: colours and clothing choices. hand_attack:
+    the right hand is also a hit volume (a HumanWeapon) that deals this much, while the game arms it."""
     H, L = b.H, LAYER_HUMANS
     J = b.joints()
     skin, top, bottom, shoes = look["skin"], look["top"], look["bottom"], look["shoes"]
@@ -124,7 +126,8 @@ def rig(b, look, sleeping):
         sx = -1 if side == "L" else 1
         hand_children = [
             part("HandMesh", "sphere", (0, -b.hand * 0.45, 0.004 * H), (0.05 * H, b.hand, 0.032 * H), tone("Hand")),
-            collider_obj(cname("Hand", side), sphere_collider(0.032 * H, (0, -b.hand * 0.45, 0), L)),
+            obj(cname("Hand", side), tag="Human", comps=[sphere_collider(0.032 * H, (0, -b.hand * 0.45, 0), L)] + (
+                [{"type": "HumanWeapon", "attack": hand_attack}] if side == "R" and hand_attack else [])),
         ]
         if side == "R":
             hand_children.append(obj("WeaponGrip", pos=(0, -b.hand * 0.55, 0.01 * H),
@@ -285,15 +288,20 @@ HUMANS = {
 # reach of the crouched swat and its strike solver.
 TUNABLES = {
     "Man": dict(hp=40, walkSpeed=1.0, runSpeed=2.2, fixationRange=2.5, warningValue=0.1, warningDelay=0.5,
-                minPathIntervalTime=3.0, maxPathIntervalTime=10.0, attackDis=0.8, targetDis=0.6),
+                minPathIntervalTime=3.0, maxPathIntervalTime=10.0, attackDis=0.7, targetDis=0.5),
     "Woman": dict(hp=30, walkSpeed=0.9, runSpeed=2.0, fixationRange=2.5, warningValue=0.08, warningDelay=0.5,
-                  minPathIntervalTime=4.0, maxPathIntervalTime=9.0, attackDis=0.75, targetDis=0.55),
+                  minPathIntervalTime=4.0, maxPathIntervalTime=9.0, attackDis=0.65, targetDis=0.45),
     "Girl": dict(hp=20, walkSpeed=0.8, runSpeed=1.8, fixationRange=2.0, warningValue=0.12, warningDelay=0.5,
-                 minPathIntervalTime=2.0, maxPathIntervalTime=8.0, attackDis=0.65, targetDis=0.45),
+                 minPathIntervalTime=2.0, maxPathIntervalTime=8.0, attackDis=0.55, targetDis=0.35),
     "Expert": dict(hp=50, walkSpeed=1.0, runSpeed=2.4, fixationRange=3.5, warningValue=0.2, warningDelay=0.4,
-                   minPathIntervalTime=3.0, maxPathIntervalTime=8.0, attackDis=0.9, targetDis=0.7),
+                   minPathIntervalTime=3.0, maxPathIntervalTime=8.0, attackDis=0.7, targetDis=0.5),
 }
 HEAD_PATH_AWAKE = "Awake/" + HEAD
+# Right hands that hurt the player (against its 10 hp at first): the man's and the woman's striking
+# hands, and the sleep swat of the three who sleep here. The girl's awake hand and the expert's
+# gloved one never hurt: she strikes with her animation alone, he with what he carries.
+HAND_ATTACK = {"Man": 2, "Woman": 1}
+SLEEP_HAND_ATTACK = {"Man": 1, "Woman": 1, "Girl": 1}
 
 
 def human_template(name, controller):
@@ -303,11 +311,13 @@ def human_template(name, controller):
         {"type": "Animator", "controller": controller},
         {"type": "LookAtIK", "enabled": False, "headPath": HEAD, "maxAngle": 70},
         {"type": "AimIK"},
-        {"type": "StrikeIK", "handPath": arm("R")[2], "maxReach": 0.6, "weightLayer": 1},
+        # The wrist stops a palm's length above what it strikes, so the hand itself comes down on it.
+        {"type": "StrikeIK", "handPath": arm("R")[2], "maxReach": 0.6, "weightLayer": 1, "bendArm": True,
+         "targetOffset": vec((0, b.hand * 0.6, 0))},
     ]
-    awake = obj("Awake", comps=awake_comps, children=[rig(b, look, False)],
+    awake = obj("Awake", comps=awake_comps, children=[rig(b, look, False, HAND_ATTACK.get(name))],
                 comment="awake model: feet at the origin, facing +z")
-    sleep_rig = rig(b, look, True)
+    sleep_rig = rig(b, look, True, SLEEP_HAND_ATTACK.get(name))
     pose = obj("Pose", pos=(0, 0, -b.hipY), rot=(-90, 180, 0), children=[sleep_rig])
     sleep = obj("Sleep", active=False, comps=[{"type": "Animator", "controller": "HumanSleep"}], children=[pose],
                 comment="sleeping model: on its back, the middle of the hips at the origin, head towards +z")
@@ -325,6 +335,7 @@ def human_template(name, controller):
         {"type": "NavMeshAI"},
         {"type": "AudioSource"},
         behaviour,
+        *([weapon_bag()] if name in ("Man", "Woman") else []),
     ], children=children, comment="%s, %.2f m; child 0 awake model, child 1 sleeping model" % (name.lower(), b.H))
     mark_skin(root, BLOOD_TYPES[name])
     template("Humans", name, root)
@@ -354,6 +365,6 @@ def find(o, name):
 
 def build_all():
     builds = {}
-    for name, controller in (("Man", "Human"), ("Woman", "Woman"), ("Girl", "Human"), ("Expert", "Human")):
+    for name, controller in (("Man", "Human"), ("Woman", "Woman"), ("Girl", "Girl"), ("Expert", "Human")):
         builds[name] = human_template(name, controller)
     return builds

@@ -30,9 +30,13 @@ def effects():
         part("Puncture", "sphere", (0, 0.48, 0), (0.14, 0.06, 0.14), rgb("b3161f"))],
         comment="skin bump: a unit sphere whose +y is the skin's normal; its root scale is the bump's size in metres"))
     spray_cloud = rgb("dff5d8", 0.35)
+    # The puff's body has no solid shape (its only collider is a trigger), so it drifts through whatever
+    # is in the way and swells by Spray's step every frame: about 0.6 of its size a second.
     template("Effects", "Spray", obj("Spray", comps=[
         {"type": "RigidBody", "mass": 0.01, "useGravity": False, "freezeRotation": True},
         sphere_collider(0.04, layer=LAYER_HUMANS, trigger=True),
+        {"type": "HumanWeapon", "attack": SPRAY_ATTACK},
+        {"type": "Spray", "diffusionVelocity": 0.01},
     ], children=[
         part("Cloud", "sphere", (0, 0, 0), (0.08, 0.08, 0.08), spray_cloud),
         part("CloudA", "sphere", (0.02, 0.012, -0.01), (0.05, 0.05, 0.05), spray_cloud),
@@ -41,6 +45,12 @@ def effects():
                                      spread=180, size=0.02, color=rgb("e8f8e0", 0.4), endColor=rgb("e8f8e0", 0.0),
                                      maxParticles=30)])],
         comment="one puff of insecticide: a trigger sphere that flies along its forward axis and swells"))
+    pole, cloth = rgb("d8d8d8"), rgb("e8342c")
+    template("Effects", "Flag", obj("Flag", children=[
+        part("Pole", "cylinder", (0, 0.03, 0), (0.002, 0.03, 0.002), pole),
+        part("Cloth", "box", (0.009, 0.052, 0), (0.018, 0.012, 0.001), cloth, unlit=True),
+        part("Foot", "sphere", (0, 0, 0), (0.005, 0.002, 0.005), cloth)],
+        comment="a 6 cm marker flag planted where the camera's look ray met an accepted object"))
 
 
 # ---- Foods -----------------------------------------------------------------------------------------------
@@ -49,9 +59,11 @@ def food_model(name, tag, collider, parts, comment=None):
     return obj(name, tag=tag, comps=[collider], children=parts, comment=comment)
 
 
-# How each food is eaten: seconds, health, maximum-health bonus, half-eaten and leftover models.
-FOOD_EATING = {"Apple": (4, 4, 1, "AppleHalf", "AppleCore"), "Banana": (5, 6, 1, "BananaHalf", "BananaPeel"),
-               "Bread": (8, 10, 2, "BreadHalf", "BreadCrumbs"), "MouldyBread": (8, 10, 2, "BreadHalf", "BreadCrumbs")}
+# How each food is eaten: seconds, health, maximum-health bonus, half-eaten and leftover models. The fruit
+# and the plain loaf leave nothing behind, so their spawn points fill again and the house keeps feeding
+# the cockroach over a long game; only the mouldy loaf leaves crumbs, so the trap comes once.
+FOOD_EATING = {"Apple": (4, 4, 1, "AppleHalf", None), "Banana": (5, 6, 1, "BananaHalf", None),
+               "Bread": (8, 10, 2, "BreadHalf", None), "MouldyBread": (8, 6, 1, "BreadHalf", "BreadCrumbs")}
 
 
 def whole_food(name, model, crumbs_color, comment, extra=()):
@@ -59,7 +71,9 @@ def whole_food(name, model, crumbs_color, comment, extra=()):
         {"component": "ParticleSystem", "fields": {"color": crumbs_color, "endColor": crumbs_color[:3] + [0.0]}}])
     seconds, health, bonus, half, left = FOOD_EATING[name]
     eating = {"type": "Foods", "eatTime": seconds, "responseVal": health, "addHpUpperLimit": bonus,
-              "beenEatenPre": "Foods/" + half, "finishPre": "Foods/" + left, "eatEffect": "EatEffect"}
+              "beenEatenPre": "Foods/" + half, "eatEffect": "EatEffect"}
+    if left:
+        eating["finishPre"] = "Foods/" + left
     template("Foods", name, obj(name, comps=[eating, *extra], children=[model, eat], comment=comment))
 
 
@@ -169,9 +183,12 @@ def mouldy_bread():
              for i, (x, y, z, d) in enumerate(((0.015, 0.089, 0.05, 0.032), (-0.02, 0.086, -0.03, 0.026),
                                                 (0.008, 0.09, -0.075, 0.02), (-0.012, 0.088, 0.085, 0.018)))]
     whole = food_model("Model", "Foods", box_collider((0.11, 0.09, 0.22), (0, 0.045, 0), LAYER_FOODS), loaf_parts(0.22) + spots)
-    # Eating it poisons: 1 health and 1 maximum health a second for 20 seconds.
+    # Each of its two payouts poisons for 2.5 s (two ticks, whatever the frame rate), and the second
+    # poisoning adds to the first: 1 + 1 and then 2 + 2 health and maximum health. A new cockroach (10 of
+    # 10) ends at 5 of 5, and one with less health left survives it too: it hurts more than the loaf
+    # gives, but it does not kill.
     whole_food("MouldyBread", whole, CRUMB, "a mouldy loaf, 22 cm, poisoned; child 0 the model, child 1 the eating effect",
-               extra=[{"type": "Toxic", "hpAttack": 1, "maxHpAttack": 1, "toxicTime": 20}])
+               extra=[{"type": "Toxic", "hpAttack": 1, "maxHpAttack": 1, "toxicTime": 2.5}])
 
 
 def pack():
@@ -243,6 +260,18 @@ def goods():
 
 # ---- The bag's weapons -----------------------------------------------------------------------------------
 
+# Damage per hit. The bag's entries grow stronger with the index (the humans reach for later entries
+# against a stronger player): the newspaper, the can's puffs, the slipper.
+NEWSPAPER_ATTACK, SPRAY_ATTACK, SLIPPER_ATTACK = 2, 1, 3
+# The bag of the man and the woman, in bag order: entry 1 is always the insecticide.
+BAG = ["Weapons/Newspaper", "Weapons/Insecticide", "Weapons/Slipper"]
+
+
+def weapon_bag():
+    """The Bag component of a human who carries weapons."""
+    return {"type": "Bag", "placements": list(BAG)}
+
+
 def weapons():
     paper, ink = rgb("e6e2d6"), rgb("6b6b6b")
     rolls = [part("Roll", "cylinder", (0, 0, 0.17), (0.06, 0.2, 0.06), paper, rot=(90, 0, 0)),
@@ -250,24 +279,31 @@ def weapons():
     rolls += [part("Print%d" % i, "cylinder", (0, 0, 0.1 + 0.06 * i), (0.0615, 0.012, 0.0615), ink, rot=(90, 0, 0))
               for i in range(4)]
     template("Weapons", "Newspaper", obj("Newspaper", comps=[
-        box_collider((0.07, 0.07, 0.42), (0, 0, 0.17), LAYER_HUMANS, trigger=True)], children=rolls,
+        box_collider((0.07, 0.07, 0.42), (0, 0, 0.17), LAYER_HUMANS, trigger=True),
+        {"type": "HumanWeapon", "attack": NEWSPAPER_ATTACK}], children=rolls,
         comment="a rolled newspaper held at its end (origin), reaching along +z; a trigger hit volume"))
     rubber, strap = rgb("2f7fd1"), rgb("f4f4f4")
     template("Weapons", "Slipper", obj("Slipper", comps=[
-        box_collider((0.11, 0.04, 0.28), (0, 0, 0.12), LAYER_HUMANS, trigger=True)], children=[
+        box_collider((0.11, 0.04, 0.28), (0, 0, 0.12), LAYER_HUMANS, trigger=True),
+        {"type": "HumanWeapon", "attack": SLIPPER_ATTACK}], children=[
         part("Sole", "sphere", (0, 0, 0.12), (0.1, 0.025, 0.28), rubber),
         part("Tread", "sphere", (0, -0.006, 0.12), (0.095, 0.018, 0.27), rgb("1d4f86")),
         segment("StrapL", (0, 0.012, 0.2), (-0.045, 0.02, 0.13), 0.006, strap),
         segment("StrapR", (0, 0.012, 0.2), (0.045, 0.02, 0.13), 0.006, strap)],
         comment="a flip-flop held at its heel (origin), reaching along +z; a trigger hit volume"))
     can, band, label = rgb("2f8f3a"), rgb("d6322a"), rgb("f2d03b")
-    template("Weapons", "Insecticide", obj("Insecticide", comps=[{"type": "AudioSource"}], children=[
+    # One puff a second, each flying 1.2 m/s for 3 s; the spout's LookTarget keeps it on the player once a
+    # human has taken the can.
+    can_comps = [{"type": "AudioSource"},
+                 {"type": "Insecticide", "sprayPre": "Effects/Spray", "spoutPos": "Spout", "spraySpeed": 1.2,
+                  "attackTime": 1.0, "desTime": 3.0}]
+    template("Weapons", "Insecticide", obj("Insecticide", comps=can_comps, children=[
         part("Can", "cylinder", (0, 0, 0), (0.065, 0.1, 0.065), can),
         part("Label", "cylinder", (0, 0.01, 0), (0.067, 0.04, 0.067), label),
         part("Band", "cylinder", (0, -0.07, 0), (0.067, 0.01, 0.067), band),
         part("Shoulder", "sphere", (0, 0.1, 0), (0.065, 0.03, 0.065), rgb("b8b8b8")),
         part("Button", "cylinder", (0, 0.115, 0), (0.03, 0.012, 0.03), rgb("f4f4f4")),
-        obj("Spout", pos=(0, 0.118, 0.016), comps=[], children=[
+        obj("Spout", pos=(0, 0.118, 0.016), comps=[{"type": "LookTarget"}], children=[
             part("Nozzle", "cylinder", (0, 0, 0.006), (0.006, 0.006, 0.006), rgb("303030"), rot=(90, 0, 0))],
             comment="puffs start here and fly along its +z")],
         comment="an insecticide can held at its middle (origin)"))

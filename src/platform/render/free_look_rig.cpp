@@ -100,11 +100,13 @@ void FreeLookRig::UpdateRig() {
         transform().SetPosition(position);
         return;
     }
-    // The world's up while it is not along the view (looking straight up a wall); the orbit's then.
+    // The world's up, so the room never turns over; looking straight up or down (a creature on the
+    // ceiling right overhead) it has no sideways part left, and the way the view leans takes over,
+    // which is what the world's up gives just short of straight.
     const Vec3 dir = glm::normalize(toAim);
     Vec3 hint = kWorldUp;
-    if (std::abs(glm::dot(dir, hint)) > 0.97f) hint = up;
-    if (std::abs(glm::dot(dir, hint)) > 0.97f) hint = -back;
+    if (std::abs(dir.y) > 0.999f) hint = dir.y > 0.f ? back : -back;
+    if (std::abs(glm::dot(dir, hint)) > 0.999f) hint = up;
     transform().SetPositionAndRotation(position, LookRotation(toAim, hint));
 }
 

@@ -29,6 +29,9 @@ public:
 
     // Null clears the property.
     void SetTexture(const std::string& property, TexturePtr texture);
+    // The content texture of that name (Texture2D::Load), decoded on the first GetTexture: a run
+    // that never draws (headless) never decodes what only the renderer reads. "" clears.
+    void SetTextureFile(const std::string& property, const std::string& name);
     TexturePtr GetTexture(const std::string& property) const;
     bool HasTexture(const std::string& property) const { return textures_.count(property) != 0; }
 
@@ -40,7 +43,11 @@ public:
 
 private:
     std::string name_;
-    std::map<std::string, TexturePtr> textures_;
+    struct Slot {
+        TexturePtr texture;
+        std::string file;  // still to load, when texture is null
+    };
+    mutable std::map<std::string, Slot> textures_;
 };
 
 }  // namespace ph

@@ -16,7 +16,7 @@ const MaterialPtr& MeshRenderer::material() {
         material_ = Material::Create(gameObject().name());
         material_->color = color;
         material_->unlit = unlit;
-        if (!texture.empty()) material_->SetMainTexture(Texture2D::Load(texture));
+        material_->SetTextureFile("_MainTex", texture);
     }
     return material_;
 }

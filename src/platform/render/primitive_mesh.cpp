@@ -81,6 +81,7 @@ private:
 // A point of the round shapes: angle a around y (0 at +z, turning towards +x).
 Vec3 Around(float a, float radius, float y) { return {radius * std::sin(a), y, radius * std::cos(a)}; }
 
+// Segments around the round shapes at full detail; each coarser level halves them.
 constexpr int kSegments = 32;
 
 MeshData MakeBox() {
@@ -99,9 +100,9 @@ MeshData MakeBox() {
     return b.Finish();
 }
 
-MeshData MakeSphere() {
+MeshData MakeSphere(int segments) {
     Builder b("sphere");
-    b.Grid(kSegments / 2, kSegments, [](const Vec2& uv, Vec3& p, Vec3& n) {
+    b.Grid(segments / 2, segments, [](const Vec2& uv, Vec3& p, Vec3& n) {
         const float polar = kPi * (1.f - uv.y);  // v = 0 at the bottom pole
         n = Around(2.f * kPi * uv.x, std::sin(polar), std::cos(polar));
         p = n * 0.5f;
@@ -109,11 +110,11 @@ MeshData MakeSphere() {
     return b.Finish();
 }
 
-MeshData MakeCapsule() {
+MeshData MakeCapsule(int segments) {
     Builder b("capsule");
-    const int half = kSegments / 4;
+    const int half = segments / 4;
     // Bottom cap, straight side, top cap: one grid whose rows run from the bottom pole to the top.
-    b.Grid(2 * half + 1, kSegments, [half](const Vec2& uv, Vec3& p, Vec3& n) {
+    b.Grid(2 * half + 1, segments, [half](const Vec2& uv, Vec3& p, Vec3& n) {
         const int row = static_cast<int>(std::lround(uv.y * (2 * half + 1)));
         const bool top = row > half;
         const int capRow = top ? row - 1 : row;  // rows half and half + 1 are the side's two ends
@@ -124,26 +125,26 @@ MeshData MakeCapsule() {
     return b.Finish();
 }
 
-MeshData MakeCylinder() {
+MeshData MakeCylinder(int segments) {
     Builder b("cylinder");
-    b.Grid(1, kSegments, [](const Vec2& uv, Vec3& p, Vec3& n) {
+    b.Grid(1, segments, [](const Vec2& uv, Vec3& p, Vec3& n) {
         n = Around(2.f * kPi * uv.x, 1.f, 0.f);
         p = n * 0.5f + Vec3(0, uv.y * 2.f - 1.f, 0);
     });
-    b.Disc(1.f, 0.5f, true, kSegments);
-    b.Disc(-1.f, 0.5f, false, kSegments);
+    b.Disc(1.f, 0.5f, true, segments);
+    b.Disc(-1.f, 0.5f, false, segments);
     return b.Finish();
 }
 
-MeshData MakeCone() {
+MeshData MakeCone(int segments) {
     Builder b("cone");
     const float slope = std::atan2(0.5f, 1.f);  // the side leans back by this from vertical
-    b.Grid(1, kSegments, [slope](const Vec2& uv, Vec3& p, Vec3& n) {
+    b.Grid(1, segments, [slope](const Vec2& uv, Vec3& p, Vec3& n) {
         const float a = 2.f * kPi * uv.x;
         n = glm::normalize(Around(a, std::cos(slope), std::sin(slope)));
         p = Around(a, 0.5f * (1.f - uv.y), uv.y - 0.5f);
     });
-    b.Disc(-0.5f, 0.5f, false, kSegments);
+    b.Disc(-0.5f, 0.5f, false, segments);
     return b.Finish();
 }
 
@@ -172,11 +173,21 @@ MeshData MakeQuad() {
 struct Library {
     std::map<std::string, MeshData> meshes;
     std::vector<std::string> names;
+    // Coarser versions of the round shapes, by the full mesh: [0] is level 1.
+    std::map<const MeshData*, std::vector<MeshData>> coarser;
     Library() {
-        for (MeshData m :
-             {MakeBox(), MakeSphere(), MakeCapsule(), MakeCylinder(), MakeCone(), MakePlane(), MakeQuad()}) {
+        for (MeshData m : {MakeBox(), MakeSphere(kSegments), MakeCapsule(kSegments), MakeCylinder(kSegments),
+                           MakeCone(kSegments), MakePlane(), MakeQuad()}) {
             names.push_back(m.name);
             meshes.emplace(m.name, std::move(m));
+        }
+        using Make = MeshData (*)(int);
+        const std::pair<const char*, Make> round[] = {
+            {"sphere", MakeSphere}, {"capsule", MakeCapsule}, {"cylinder", MakeCylinder}, {"cone", MakeCone}};
+        for (auto [name, make] : round) {
+            std::vector<MeshData>& levels = coarser[&meshes.at(name)];
+            for (int level = 1; level < kPrimitiveDetailLevels; ++level)
+                levels.push_back(make(kSegments >> level));
         }
     }
 };
@@ -195,5 +206,22 @@ const MeshData* PrimitiveMesh(const std::string& name) {
 }
 
 const std::vector<std::string>& PrimitiveMeshNames() { return TheLibrary().names; }
+
+const MeshData* PrimitiveMeshDetail(const MeshData* mesh, int level) {
+    if (!mesh || level <= 0) return mesh;
+    const Library& lib = TheLibrary();
+    auto it = lib.coarser.find(mesh);
+    if (it == lib.coarser.end()) return mesh;
+    const auto& levels = it->second;
+    return &levels[static_cast<size_t>(std::min<int>(level, static_cast<int>(levels.size())) - 1)];
+}
+
+int PrimitiveDetailLevel(float radiusPixels) {
+    // Each level halves the segments; the polygon stays within about a pixel of the true outline
+    // (a segment's sagitta, r (1 - cos(pi / n)), under 1 px).
+    if (radiusPixels >= 52.f) return 0;
+    if (radiusPixels >= 13.f) return 1;
+    return 2;
+}
 
 }  // namespace ph

@@ -35,4 +35,12 @@ struct MeshData {
 const MeshData* PrimitiveMesh(const std::string& name);
 const std::vector<std::string>& PrimitiveMeshNames();
 
+// The round shapes come in levels of detail: level 0 is the full mesh (32 segments around), each
+// level after it halves the segments. Meshes without levels (box, plane, quad) give themselves, a
+// level past the last the coarsest there is.
+inline constexpr int kPrimitiveDetailLevels = 3;
+const MeshData* PrimitiveMeshDetail(const MeshData* mesh, int level);
+// The level to draw a round shape with when its bounding sphere is radiusPixels across on screen.
+int PrimitiveDetailLevel(float radiusPixels);
+
 }  // namespace ph

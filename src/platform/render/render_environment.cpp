@@ -14,7 +14,7 @@ void RenderEnvironment::OnCreate() {
     RenderSettings& settings = RenderSettings::Of(*scene());
     settings.ambientLight = ambientColor;
     settings.skybox->color = skyTint;
-    settings.skybox->SetTexture("_Tex", skyTexture.empty() ? nullptr : Texture2D::Load(skyTexture));
+    settings.skybox->SetTextureFile("_Tex", skyTexture);
 }
 
 }  // namespace ph

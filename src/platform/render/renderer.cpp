@@ -5,6 +5,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/primitive_mesh.h"
 #include "platform/render/render_registry.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/screen.h"
@@ -50,6 +51,15 @@ void main() {
 }
 )";
 
+// Lights: up to two directional lights in straight code (a colour of zero when absent), then a
+// loop over the point lights of this draw, which are the few that reach its objects (a draw holds
+// objects reached by the same lights). A light that does not reach a surface adds exactly nothing,
+// so this draws the same picture as a loop over all the lights. A software renderer runs both
+// sides of every branch and every copy of an unrolled loop, hence no branch in the loop and its
+// arrays as long as kMaxLights (a short loop over short arrays gets unrolled).
+// Variants: TEXTURED 0 for materials without a texture (no sample, no uv), POINT_LIGHTS 0 for draws
+// no point light reaches (no loop, no world position), SECOND_SUN 1 when there are two directional
+// lights.
 const char* kMeshFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -58,33 +68,42 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uUnlit;
 uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[16];    // xyz: direction towards the light (w 0) or position (w 1)
-uniform vec4 uLightColor[16];  // rgb: colour * intensity, w: range
+uniform vec3 uSunDirection[2];  // towards the light
+uniform vec3 uSunColor[2];      // colour * intensity
+uniform int uPointCount;
+uniform vec4 uPointPos[16];
+uniform vec4 uPointColor[16];  // rgb: colour * intensity, w: range
 layout(location = 0) out vec4 fragColor;
 void main() {
+#if TEXTURED
     vec4 albedo = texture(uTexture, vUv) * vColor;
+#else
+    vec4 albedo = vColor;
+#endif
     if (uUnlit != 0) {
         fragColor = albedo;
         return;
     }
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec4 lp = uLightPos[i];
-        vec4 lc = uLightColor[i];
-        vec3 l = lp.xyz;
-        float attenuation = 1.0;
-        if (lp.w > 0.5) {
-            vec3 d = lp.xyz - vWorldPos;
-            float dist = length(d);
-            l = d / max(dist, 1e-4);
-            float x = dist / max(lc.w, 1e-4);
+    light += uSunColor[0] * max(dot(n, uSunDirection[0]), 0.0);
+#if SECOND_SUN
+    light += uSunColor[1] * max(dot(n, uSunDirection[1]), 0.0);
+#endif
+#if POINT_LIGHTS
+    for (int i = 0; i < uPointCount; ++i) {
+        vec4 lc = uPointColor[i];
+        vec3 d = uPointPos[i].xyz - vWorldPos;
+        float dist = length(d);
+        float x = dist / max(lc.w, 1e-4);
+        if (x < 1.0) {  // beyond its range a light adds nothing
+            vec3 l = d / max(dist, 1e-4);
             float window = clamp(1.0 - x * x * x * x, 0.0, 1.0);
-            attenuation = window * window / (1.0 + 25.0 * x * x);
+            float attenuation = window * window / (1.0 + 25.0 * x * x);
+            light += lc.rgb * max(dot(n, l), 0.0) * attenuation;
         }
-        light += lc.rgb * max(dot(n, l), 0.0) * attenuation;
     }
+#endif
     fragColor = vec4(albedo.rgb * light, albedo.a);
 }
 )";
@@ -159,6 +178,9 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// Directional lights the mesh shader takes; more are left out.
+constexpr size_t kMaxSuns = 2;
+
 struct MeshInstance {
     float model[16];
     float normal[12];  // three columns, padded to vec4
@@ -191,8 +213,10 @@ struct DrawItem {
     MeshRenderer* renderer;
     const GpuMesh* mesh;
     GLuint texture;
+    bool textured;  // false: the untextured shader variant
     bool unlit;
-    float distance;  // from the camera, for see-through sorting
+    uint32_t lights;  // bit i: point light i of the camera's list reaches it
+    float distance;   // from the camera, for see-through sorting
     Vec4 color;
 };
 
@@ -278,10 +302,17 @@ struct Renderer::Impl {
     RenderStats stats;
     std::function<void(int, int)> overlay;
 
-    GLuint meshProgram = 0, skyProgram = 0, particleProgram = 0, lineProgram = 0;
-    struct {
-        GLint viewProj, texture, unlit, ambient, lightCount, lightPos, lightColor;
-    } mesh{};
+    GLuint skyProgram = 0, particleProgram = 0, lineProgram = 0;
+    // The mesh shader's variants: [textured + 2 * with point lights + 4 * with a second sun].
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint viewProj, texture, unlit, ambient, sunDirection, sunColor, pointCount, pointPos, pointColor;
+    };
+    MeshProgram meshPrograms[8];
+    int secondSun = 0;  // 4 when this camera has two directional lights
+    // The camera's point lights (the nearest that reach into its view), as the draws pick from them.
+    std::vector<Vec4> pointPos, pointColor;
+    std::vector<Vec4> directionalPos, directionalColor;
     struct {
         GLint invViewProj, texture, tint;
     } sky{};
@@ -302,7 +333,12 @@ struct Renderer::Impl {
     size_t lineCapacity = 0;
     uint64_t frame = 0;
 
-    std::vector<DrawItem> opaque, transparent;
+    std::vector<DrawItem> opaque, transparent, sorted;
+    struct Batch {
+        size_t begin, end;
+        float nearest;
+    };
+    std::vector<Batch> batches;
     std::vector<MeshInstance> instances;
     std::vector<ParticleInstance> particleData;
     std::vector<LineVertex> lineData;
@@ -319,7 +355,8 @@ struct Renderer::Impl {
         glDeleteBuffers(4, buffers);
         GLuint vaos[] = {emptyVao, particleVao, lineVao};
         glDeleteVertexArrays(3, vaos);
-        for (GLuint p : {meshProgram, skyProgram, particleProgram, lineProgram}) glDeleteProgram(p);
+        for (const MeshProgram& m : meshPrograms) glDeleteProgram(m.id);
+        for (GLuint p : {skyProgram, particleProgram, lineProgram}) glDeleteProgram(p);
     }
 
     bool Init(std::string* error) {
@@ -333,19 +370,27 @@ struct Renderer::Impl {
         const bool es = std::strstr(version, "OpenGL ES") != nullptr;
         const std::string header =
             es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-        meshProgram = Link(header, kMeshVertex, kMeshFragment, error);
+        for (int v = 0; v < 8; ++v) {
+            MeshProgram& m = meshPrograms[v];
+            const std::string variant = header + "#define TEXTURED " + std::to_string(v & 1) +
+                                        "\n#define POINT_LIGHTS " + std::to_string((v >> 1) & 1) +
+                                        "\n#define SECOND_SUN " + std::to_string(v >> 2) + "\n";
+            m.id = Link(variant, kMeshVertex, kMeshFragment, error);
+            if (!m.id) return false;
+            m.viewProj = glGetUniformLocation(m.id, "uViewProj");
+            m.texture = glGetUniformLocation(m.id, "uTexture");
+            m.unlit = glGetUniformLocation(m.id, "uUnlit");
+            m.ambient = glGetUniformLocation(m.id, "uAmbient");
+            m.sunDirection = glGetUniformLocation(m.id, "uSunDirection");
+            m.sunColor = glGetUniformLocation(m.id, "uSunColor");
+            m.pointCount = glGetUniformLocation(m.id, "uPointCount");
+            m.pointPos = glGetUniformLocation(m.id, "uPointPos");
+            m.pointColor = glGetUniformLocation(m.id, "uPointColor");
+        }
         skyProgram = Link(header, kSkyVertex, kSkyFragment, error);
         particleProgram = Link(header, kParticleVertex, kParticleFragment, error);
         lineProgram = Link(header, kLineVertex, kLineFragment, error);
-        if (!meshProgram || !skyProgram || !particleProgram || !lineProgram) return false;
-
-        mesh.viewProj = glGetUniformLocation(meshProgram, "uViewProj");
-        mesh.texture = glGetUniformLocation(meshProgram, "uTexture");
-        mesh.unlit = glGetUniformLocation(meshProgram, "uUnlit");
-        mesh.ambient = glGetUniformLocation(meshProgram, "uAmbient");
-        mesh.lightCount = glGetUniformLocation(meshProgram, "uLightCount");
-        mesh.lightPos = glGetUniformLocation(meshProgram, "uLightPos");
-        mesh.lightColor = glGetUniformLocation(meshProgram, "uLightColor");
+        if (!skyProgram || !particleProgram || !lineProgram) return false;
         sky.invViewProj = glGetUniformLocation(skyProgram, "uInvViewProj");
         sky.texture = glGetUniformLocation(skyProgram, "uTexture");
         sky.tint = glGetUniformLocation(skyProgram, "uTint");
@@ -549,8 +594,14 @@ struct Renderer::Impl {
         glFrontFace(GL_CW);  // the view mirrors z, which turns our counter-clockwise faces clockwise
         glDisable(GL_BLEND);
 
-        CollectMeshes(registry, planes, camPos, camForward);
+        const float pixelHeight = std::max(camera.pixelRect().w, 1.f);
+        const float pixelsPerUnit =
+            camera.orthographic
+                ? pixelHeight / (2.f * std::max(camera.orthographicSize, 1e-6f))
+                : pixelHeight /
+                      (2.f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f));
         UseMeshProgram(registry, settings, viewProj, planes, camPos);
+        CollectMeshes(registry, planes, camPos, camForward, camera.orthographic, pixelsPerUnit);
         UploadInstances();
         DrawItems(opaque, 0);
 
@@ -561,7 +612,6 @@ struct Renderer::Impl {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glUseProgram(meshProgram);
         DrawItems(transparent, opaque.size());
         glDisable(GL_CULL_FACE);
         DrawParticles(registry, viewProj, planes, camera);
@@ -570,8 +620,10 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
     }
 
+    // Round shapes are drawn with as many segments as their size on screen needs
+    // (pixelsPerUnit: pixels per metre at one metre's distance, or at any with orthographic).
     void CollectMeshes(RenderRegistry& registry, const std::array<Plane, 6>& planes, const Vec3& camPos,
-                       const Vec3& camForward) {
+                       const Vec3& camForward, bool orthographic, float pixelsPerUnit) {
         opaque.clear();
         transparent.clear();
         for (MeshRenderer* mr : registry.meshRenderers) {
@@ -584,19 +636,52 @@ struct Renderer::Impl {
                 continue;
             }
             const MaterialPtr& mat = mr->material();
+            const GLuint texture = TextureFor(mat->mainTexture());
+            const Vec3 centre = (lo + hi) * 0.5f;
+            const float radius = 0.5f * glm::length(hi - lo);
+            const float distance = glm::length(centre - camPos) - radius;
+            const float radiusPixels = orthographic       ? radius * pixelsPerUnit
+                                       : distance > 1e-3f ? radius * pixelsPerUnit / distance
+                                                          : 1e9f;
+            data = PrimitiveMeshDetail(data, PrimitiveDetailLevel(radiusPixels));
             DrawItem item{mr,
                           MeshFor(data),
-                          TextureFor(mat->mainTexture()),
+                          texture,
+                          texture != whiteTexture,
                           mat->unlit,
-                          glm::dot((lo + hi) * 0.5f - camPos, camForward),
+                          mat->unlit ? 0u : LightsReaching(lo, hi),
+                          glm::dot(centre - camPos, camForward),
                           mat->color};
             (mat->color.a < 0.999f ? transparent : opaque).push_back(item);
         }
+        // Opaque draws go near to far, so the depth test spares the fragment shader what is hidden
+        // (on a software renderer that is most of the frame): items of one batch (equal mesh,
+        // texture, lighting mode and lights) near to far, the batches by their nearest item.
+        auto sameBatch = [](const DrawItem& a, const DrawItem& b) {
+            return a.textured == b.textured && a.lights == b.lights && a.mesh == b.mesh &&
+                   a.texture == b.texture && a.unlit == b.unlit;
+        };
         std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.textured != b.textured) return a.textured < b.textured;
+            if (a.lights != b.lights) return a.lights < b.lights;
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
             if (a.texture != b.texture) return a.texture < b.texture;
-            return a.unlit < b.unlit;
+            if (a.unlit != b.unlit) return a.unlit < b.unlit;
+            return a.distance < b.distance;
         });
+        batches.clear();
+        for (size_t begin = 0; begin < opaque.size();) {
+            size_t end = begin + 1;
+            while (end < opaque.size() && sameBatch(opaque[end], opaque[begin])) ++end;
+            batches.push_back({begin, end, opaque[begin].distance});
+            begin = end;
+        }
+        std::stable_sort(batches.begin(), batches.end(),
+                         [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+        sorted.clear();
+        for (const Batch& b : batches)
+            sorted.insert(sorted.end(), opaque.begin() + b.begin, opaque.begin() + b.end);
+        opaque.swap(sorted);
         std::sort(transparent.begin(), transparent.end(),
                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
         stats.meshesDrawn += static_cast<int>(opaque.size() + transparent.size());
@@ -616,6 +701,7 @@ struct Renderer::Impl {
             return glm::distance(a->transform().position(), camPos) <
                    glm::distance(b->transform().position(), camPos);
         });
+        if (directional.size() > kMaxSuns) directional.resize(kMaxSuns);
         Vec4 pos[kMaxLights], col[kMaxLights];
         int count = 0;
         for (const auto* list : {&directional, &point})
@@ -628,14 +714,56 @@ struct Renderer::Impl {
                 ++count;
             }
         stats.lights = count;
-        glUseProgram(meshProgram);
-        glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        glUniform1i(mesh.texture, 0);
-        glUniform3fv(mesh.ambient, 1, &settings.ambientLight[0]);
-        glUniform1i(mesh.lightCount, count);
-        if (count) {
-            glUniform4fv(mesh.lightPos, count, &pos[0][0]);
-            glUniform4fv(mesh.lightColor, count, &col[0][0]);
+        directionalPos.clear();
+        directionalColor.clear();
+        pointPos.clear();
+        pointColor.clear();
+        for (int i = 0; i < count; ++i) {
+            (pos[i].w == 0.f ? directionalPos : pointPos).push_back(pos[i]);
+            (pos[i].w == 0.f ? directionalColor : pointColor).push_back(col[i]);
+        }
+        Vec3 sunDirection[kMaxSuns] = {Vec3(0, 1, 0), Vec3(0, 1, 0)},
+             sunColor[kMaxSuns] = {Vec3(0.f), Vec3(0.f)};
+        secondSun = directionalPos.size() > 1 ? 4 : 0;
+        for (size_t i = 0; i < directionalPos.size() && i < kMaxSuns; ++i) {
+            sunDirection[i] = Vec3(directionalPos[i]);
+            sunColor[i] = Vec3(directionalColor[i]);
+        }
+        for (const MeshProgram& m : meshPrograms) {
+            glUseProgram(m.id);
+            glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+            glUniform1i(m.texture, 0);
+            glUniform3fv(m.ambient, 1, &settings.ambientLight[0]);
+            glUniform3fv(m.sunDirection, kMaxSuns, &sunDirection[0][0]);
+            glUniform3fv(m.sunColor, kMaxSuns, &sunColor[0][0]);
+        }
+    }
+
+    // The camera's point lights whose sphere of reach touches the box, as a mask (bit i: light i).
+    uint32_t LightsReaching(const Vec3& lo, const Vec3& hi) const {
+        uint32_t mask = 0;
+        for (size_t i = 0; i < pointPos.size(); ++i) {
+            const Vec3 p(pointPos[i]);
+            const Vec3 d = glm::clamp(p, lo, hi) - p;
+            const float range = pointColor[i].w;
+            if (glm::dot(d, d) < range * range) mask |= 1u << i;
+        }
+        return mask;
+    }
+
+    // The point lights of mask, in the camera's order.
+    void UseLights(const MeshProgram& m, uint32_t mask) {
+        Vec4 p[kMaxLights], c[kMaxLights];
+        int n = 0;
+        for (size_t i = 0; i < pointPos.size() && n < kMaxLights; ++i)
+            if (mask & (1u << i)) {
+                p[n] = pointPos[i];
+                c[n++] = pointColor[i];
+            }
+        glUniform1i(m.pointCount, n);
+        if (n) {
+            glUniform4fv(m.pointPos, n, &p[0][0]);
+            glUniform4fv(m.pointColor, n, &c[0][0]);
         }
     }
 
@@ -672,12 +800,26 @@ struct Renderer::Impl {
     // Draws runs of equal mesh, texture and lighting mode as one instanced call each.
     void DrawItems(const std::vector<DrawItem>& items, size_t firstInstance) {
         glActiveTexture(GL_TEXTURE0);
+        GLuint currentProgram = 0;
+        uint32_t programLights[8];
+        std::fill(std::begin(programLights), std::end(programLights), ~0u);  // no real mask sets every bit
         for (size_t begin = 0; begin < items.size();) {
             const DrawItem& head = items[begin];
             size_t end = begin + 1;
             while (end < items.size() && items[end].mesh == head.mesh && items[end].texture == head.texture &&
-                   items[end].unlit == head.unlit)
+                   items[end].unlit == head.unlit && items[end].textured == head.textured &&
+                   items[end].lights == head.lights)
                 ++end;
+            const int variant = (head.textured ? 1 : 0) + (head.lights ? 2 : 0) + secondSun;
+            const MeshProgram& program = meshPrograms[variant];
+            if (program.id != currentProgram) {
+                glUseProgram(program.id);
+                currentProgram = program.id;
+            }
+            if (head.lights != programLights[variant]) {
+                UseLights(program, head.lights);
+                programLights[variant] = head.lights;
+            }
             glBindVertexArray(head.mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
             const size_t base = (firstInstance + begin) * sizeof(MeshInstance);
@@ -685,7 +827,7 @@ struct Renderer::Impl {
                 glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                                       reinterpret_cast<const void*>(base + a * 4 * sizeof(float)));
             glBindTexture(GL_TEXTURE_2D, head.texture);
-            glUniform1i(mesh.unlit, head.unlit ? 1 : 0);
+            glUniform1i(program.unlit, head.unlit ? 1 : 0);
             glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(end - begin));
             ++stats.drawCalls;

@@ -5,9 +5,12 @@
 // Needs a current GL 3.3 core (or GLES 3.0) context, from creation to destruction; make it with
 // Window or OffscreenContext, and destroy the renderer first.
 // Per camera: clear, opaque meshes (frustum-culled, instanced in batches of one mesh + texture +
-// lighting mode), the sky where nothing was drawn, then see-through meshes far to near, particles
-// and lines. Lights: every live directional light and the point lights nearest the camera, up to
-// kMaxLights in all, per-pixel Lambert plus the ambient colour.
+// lighting mode + lights, batches near to far), the sky where nothing was drawn, then see-through
+// meshes far to near, particles and lines. Cameras hidden by a later one that covers and clears the
+// whole screen are skipped. Round meshes are drawn with fewer segments the smaller they are on
+// screen. Lights: the first two live directional lights and the point lights nearest the camera, up
+// to kMaxLights in all; each draw takes only the point lights that reach its objects. Per-pixel Lambert
+// plus the ambient colour; materials without a texture use a shader that samples none.
 
 #include "platform/scene/scene.h"
 

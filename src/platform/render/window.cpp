@@ -86,7 +86,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     if (!impl->context) return fail(std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError());
     SDL_ShowWindow(impl->window);
     if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
-    Debug::Log(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    Debug::Log(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
+               (impl->samples ? std::to_string(impl->samples) + "x MSAA" : "no MSAA"));
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 

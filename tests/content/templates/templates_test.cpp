@@ -14,6 +14,13 @@
 #include <vector>
 
 #include "app/engine_registration.h"
+#include "camera/look_target.h"
+#include "humans/bag.h"
+#include "humans/human_character.h"
+#include "humans/human_weapon.h"
+#include "humans/insecticide.h"
+#include "humans/spray.h"
+#include "navigation/nav_mesh_ai.h"
 #include "player/bumps.h"
 #include "platform/anim/aim_ik.h"
 #include "platform/anim/animator.h"
@@ -180,6 +187,7 @@ TEST_F(Templates, ControllersNameTheStatesParametersAndLayersTheGameUses) {
     const std::vector<std::string> creature = {"Move", "Attack", "BeAttack", "Dead"};
     const ControllerNeeds table[] = {
         {"Human", {human, {"Strike"}}, {{"Forward", P::Float}}, {0.f, 0.4f, 1.f}},
+        {"Girl", {human, {"Strike"}}, {{"Forward", P::Float}}, {0.f, 0.4f, 1.f}},
         {"Woman", {woman, {"Strike"}}, {{"Forward", P::Float}, {"InFear", P::Bool}, {"InBed", P::Bool}}, {0.f, 0.4f, 1.f}},
         {"HumanSleep", {{"Sleep", "LeftSleep"}, {"Swat"}}, {{"ToLeftSleep", P::Bool}}, {}},
         {"Cockroach", {creature}, {{"Forward", P::Float}, {"Turn", P::Float}, {"Eat", P::Float}, {"Smoking", P::Bool}}, {0.f, 1.f}},
@@ -246,7 +254,7 @@ const char* const kHandR = "Root/Hips/Spine/Chest/UpperArmR/ForearmR/HandR";
 
 TEST_F(Templates, HumansHaveAnAwakeAndASleepingModelWithTheMarkersTheGameFinds) {
     const HumanPaths humans[] = {{"Man", "Human", "SkinHandR", true}, {"Woman", "Woman", "SkinHandR", true},
-                                 {"Girl", "Human", "SkinHandR", true}, {"Expert", "Human", "ClothHandR", false}};
+                                 {"Girl", "Girl", "SkinHandR", true}, {"Expert", "Human", "ClothHandR", false}};
     std::map<std::string, float> height;
     for (const HumanPaths& h : humans) {
         SCOPED_TRACE(h.name);
@@ -268,7 +276,18 @@ TEST_F(Templates, HumansHaveAnAwakeAndASleepingModelWithTheMarkersTheGameFinds) 
         RigidBody* body = o.GetComponent<RigidBody>();
         ASSERT_TRUE(body);
         EXPECT_TRUE(body->isKinematic);
-        EXPECT_TRUE(o.GetComponent<NavMeshAgent>() && o.GetComponent<AudioSource>());
+        EXPECT_TRUE(o.GetComponent<NavMeshAgent>() && o.GetComponent<AudioSource>() && o.GetComponent<NavMeshAI>());
+        // The class carries its own Human, bound to this human's eye and parts, with sane distances.
+        auto* self = o.GetComponent<HumanCharacter>();
+        ASSERT_TRUE(self);
+        const Human& human = self->human();
+        EXPECT_EQ(self->hp(), human.hp);
+        EXPECT_GT(human.hp, 0);
+        EXPECT_EQ(human.eye.get(), &At(o, std::string("Awake/") + kHead + "/Eye"));
+        EXPECT_TRUE(human.animator && human.meshAgent && human.meshAI && human.strikeSolver && human.audioSource);
+        EXPECT_LT(human.targetDis, human.attackDis);
+        EXPECT_LT(human.walkSpeed, human.runSpeed);
+        EXPECT_LE(human.minPathIntervalTime, human.maxPathIntervalTime);
 
         const std::string head = std::string("Awake/") + kHead;
         EXPECT_TRUE(Has(o, head + "/Eye"));
@@ -276,6 +295,12 @@ TEST_F(Templates, HumansHaveAnAwakeAndASleepingModelWithTheMarkersTheGameFinds) 
         EXPECT_TRUE(At(o, std::string("Awake/") + kHandR + "/" + h.handR).GetComponent<Collider>());
         EXPECT_TRUE(At(o, std::string("Sleep/Pose/") + kHandR + "/" + h.handR).GetComponent<Collider>());
         EXPECT_EQ(std::string(h.handR).rfind("Skin", 0) == 0, h.strikesByHand) << "bare hands strike";
+        // Hit volumes: the man's and the woman's striking hands, and every sleeper's swatting hand.
+        const std::string who = h.name;
+        EXPECT_EQ(At(o, std::string("Awake/") + kHandR + "/" + h.handR).GetComponent<HumanWeapon>() != nullptr,
+                  who == "Man" || who == "Woman");
+        EXPECT_EQ(At(o, std::string("Sleep/Pose/") + kHandR + "/" + h.handR).GetComponent<HumanWeapon>() != nullptr,
+                  who != "Expert");
 
         // Every collider is a body part tagged "Human" on the humans' layer; both models have bare skin.
         for (GameObject* model : {&awake, &sleep}) {
@@ -462,17 +487,39 @@ TEST_F(Templates, GoodsWeaponsAndEffectsHaveWhatTheGameUses) {
         EXPECT_TRUE(Spawn(std::string("Goods/") + name + "Damaged")) << name;
     }
     for (const char* name : {"Weapons/Newspaper", "Weapons/Slipper"}) {
-        Collider* hit = Spawn(name)->GetComponent<Collider>();
+        GameObject& weapon = *Spawn(name);
+        Collider* hit = weapon.GetComponent<Collider>();
         ASSERT_TRUE(hit) << name;
         EXPECT_TRUE(hit->isTrigger) << name;
+        ASSERT_TRUE(weapon.GetComponent<HumanWeapon>()) << name << " must be a hit volume";
+        EXPECT_GE(weapon.GetComponent<HumanWeapon>()->attack, 1) << name;
     }
     GameObject& can = *Spawn("Weapons/Insecticide");
     EXPECT_TRUE(can.GetComponent<AudioSource>());
     EXPECT_GT(At(can, "Spout").transform().position().y, MeshBounds(can).center().y);
+    Insecticide* spray = can.GetComponent<Insecticide>();
+    ASSERT_TRUE(spray);
+    EXPECT_EQ(spray->spoutPos.get(), &At(can, "Spout").transform());
+    EXPECT_TRUE(At(can, "Spout").GetComponent<LookTarget>()) << "the humans aim the spout";
+    ASSERT_TRUE(spray->sprayPre);
+    EXPECT_EQ(spray->sprayPre->name(), "Effects/Spray");
     GameObject& expert = *Spawn("Humans/Expert");
     EXPECT_TRUE(Has(expert, std::string("Awake/") + kHandR + "/WeaponGrip/Insecticide/Spout"));
+    EXPECT_TRUE(expert.GetComponentInChildren<Insecticide>()) << "the expert's weapon is a working can";
+    // The man and the woman carry the bag: the insecticide at entry 1, hit volumes at 0 and 2.
+    for (const char* name : {"Humans/Man", "Humans/Woman"}) {
+        Bag* bag = Spawn(name)->GetComponent<Bag>();
+        ASSERT_TRUE(bag) << name;
+        ASSERT_EQ(bag->placementList().size(), 3u) << name;
+        for (size_t i = 0; i < 3; ++i) {
+            GameObject& weapon = *scene.Instantiate(bag->placementList()[i], Vec3(0.f), IdentityQuat());
+            EXPECT_EQ(weapon.GetComponent<Insecticide>() != nullptr, i == 1) << name << " entry " << i;
+            EXPECT_TRUE(weapon.GetComponent<IHumanWeapon>()) << name << " entry " << i;
+        }
+    }
 
     GameObject& puff = *Spawn("Effects/Spray");
+    EXPECT_TRUE(puff.GetComponent<HumanWeapon>() && puff.GetComponent<Spray>());
     ASSERT_TRUE(puff.GetComponent<RigidBody>());
     EXPECT_FALSE(puff.GetComponent<RigidBody>()->useGravity);
     ASSERT_TRUE(puff.GetComponent<Collider>());

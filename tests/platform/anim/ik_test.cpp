@@ -68,5 +68,46 @@ TEST_F(IkTest, StrikeMovesTheHandTowardsTheTargetWhileItsLayerIsUp) {
     EXPECT_NEAR(glm::length(arm->transform().position()), 0.f, 1e-5f);
 }
 
+TEST_F(IkTest, StrikeCanBendTheArmSoTheHandArrivesInOnePiece) {
+    // Shoulder / Elbow / Hand hanging down from the body, 0.3 m each, slightly bent forward.
+    GameObject* shoulder = scene.NewObject("Shoulder", &body->transform());
+    shoulder->transform().SetLocalPosition({0.2f, 1.4f, 0.f});
+    GameObject* elbow = scene.NewObject("Elbow", &shoulder->transform());
+    elbow->transform().SetLocalPosition({0.f, -0.3f, 0.f});
+    elbow->transform().SetLocalEulerAngles({-20.f, 0.f, 0.f});
+    GameObject* hand = scene.NewObject("Hand", &elbow->transform());
+    hand->transform().SetLocalPosition({0.f, -0.3f, 0.f});
+    auto* strike = rig->AddComponent<StrikeIK>();
+    strike->handPath = "Body/Shoulder/Elbow/Hand";
+    strike->maxReach = 1.f;
+    strike->bendArm = true;
+    strike->SetTarget(&goal->transform());
+    const auto lengths = [&] {
+        return Vec2(glm::distance(shoulder->transform().position(), elbow->transform().position()),
+                    glm::distance(elbow->transform().position(), hand->transform().position()));
+    };
+
+    goal->transform().SetPosition({0.4f, 1.f, 0.35f});  // within reach: the hand gets there
+    for (int i = 0; i < 3; ++i) scene.Frame(0.02f);
+    EXPECT_NEAR(glm::distance(hand->transform().position(), goal->transform().position()), 0.f, 1e-4f);
+    EXPECT_NEAR(lengths().x, 0.3f, 1e-5f);
+    EXPECT_NEAR(lengths().y, 0.3f, 1e-5f);
+    EXPECT_GT(elbow->transform().position().z, 0.f) << "the elbow stays bent the way it was";
+
+    strike->maxReach = 2.f;
+    goal->transform().SetPosition({0.2f, 1.4f, 1.f});  // out of reach: a straight arm towards it
+    scene.Frame(0.02f);
+    const Vec3 h = hand->transform().position();
+    EXPECT_NEAR(h.z, 0.6f, 1e-3f);
+    EXPECT_NEAR(h.y, 1.4f, 1e-3f);
+
+    strike->SetEnabled(false);
+    EXPECT_NEAR(
+        glm::distance(hand->transform().position(), Vec3(0.2f, 1.4f - 0.3f - 0.3f * std::cos(20.f * kDeg2Rad),
+                                                         0.3f * std::sin(20.f * kDeg2Rad))),
+        0.f, 1e-4f)
+        << "disabling puts the arm back";
+}
+
 }  // namespace
 }  // namespace ph::test

@@ -143,6 +143,59 @@ TEST_F(RaycastTest, HitsABodysChildCollidersWhereverTheBodyAndThePartsMove) {
     }
 }
 
+// Parts of a compound moved in the same step, one far outside the compound's old bounds, are all
+// found where they went; a part moved under another body belongs to that body from then on.
+TEST_F(RaycastTest, CompoundPartsMovedTogetherAndPartsChangingBodiesAreFoundWhereTheyAre) {
+    Scene local;
+    auto& physics = local.EnsureSystem<PhysicsWorld>();
+    auto makeBody = [&](const char* name, const Vec3& at) {
+        GameObject* root = local.NewObject(name);
+        root->transform().SetPosition(at);
+        root->AddComponent<RigidBody>()->isKinematic = true;
+        return root;
+    };
+    GameObject* mouse = makeBody("Mouse", Vec3(0, 0, 3));
+    GameObject* cat = makeBody("Cat", Vec3(0, 10, 3));
+    GameObject* head = local.NewObject("Head", &mouse->transform());
+    head->AddComponent<BoxCollider>()->size = Vec3(0.2f);
+    GameObject* tail = local.NewObject("Tail", &mouse->transform());
+    tail->transform().SetLocalPosition(Vec3(0.5f, 0, 0));
+    tail->AddComponent<BoxCollider>()->size = Vec3(0.2f);
+    GameObject* paw = local.NewObject("Paw", &mouse->transform());
+    paw->transform().SetLocalPosition(Vec3(-0.5f, 0, 0));
+    auto* pawBox = paw->AddComponent<BoxCollider>();
+    pawBox->size = Vec3(0.2f);
+    local.Frame(Time::fixedDeltaTime());
+
+    // Both tail and paw move this step, the tail 4 m away from the rest.
+    tail->transform().SetLocalPosition(Vec3(4.f, 0, 0));
+    paw->transform().SetLocalPosition(Vec3(-1.f, 0, 0));
+    local.Frame(Time::fixedDeltaTime());
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(Vec3(4.f, 0, 0), Vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.object, tail);
+    EXPECT_NEAR(hit.distance, 2.9f, 1e-3f);
+    ASSERT_TRUE(physics.Raycast(Vec3(-1.f, 0, 0), Vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.object, paw);
+    EXPECT_FALSE(physics.Raycast(Vec3(0.5f, 0, 0), Vec3(0, 0, 1), hit));
+
+    // The paw goes to the cat, keeping its local pose.
+    paw->transform().SetParent(&cat->transform(), false);
+    local.Frame(Time::fixedDeltaTime());
+    ASSERT_TRUE(physics.Raycast(Vec3(-1.f, 10, 0), Vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider, pawBox);
+    EXPECT_EQ(hit.rigidBody, cat->GetComponent<RigidBody>());
+    EXPECT_FALSE(physics.Raycast(Vec3(-1.f, 0, 0), Vec3(0, 0, 1), hit));
+    // Moving the cat moves the paw; moving the mouse does not.
+    cat->transform().SetPosition(Vec3(0, 10, 6));
+    mouse->transform().SetPosition(Vec3(0, 0, 8));
+    local.Frame(Time::fixedDeltaTime());
+    ASSERT_TRUE(physics.Raycast(Vec3(-1.f, 10, 0), Vec3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 5.9f, 1e-3f);
+    ASSERT_TRUE(physics.Raycast(Vec3(4.f, 0, 0), Vec3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 7.9f, 1e-3f);
+}
+
 TEST_F(RaycastTest, OverlapSphereFindsRealOverlapsOnly) {
     GameObject* near = Box("Near", Vec3(0.5f, 0, 0), Vec3(0.5f));
     Box("Corner", Vec3(0.7f, 0.7f, 0.7f), Vec3(0.6f));  // bounding boxes overlap, shapes do not

@@ -162,6 +162,73 @@ TEST_F(RenderImage, SunAndLampsChangeTheLightAndTheFacesTowardsTheSunAreLit) {
     EXPECT_LT(floorDark.luminance, 0.15f) << "ambient only";
 }
 
+// Each draw gets only the lamps that reach its objects: a lamp must light the part of a large
+// object near it even when the object's centre is far out of its range, and a lamp that reaches
+// nothing in view changes nothing.
+TEST_F(RenderImage, ALampLightsTheNearPartOfALargeObjectAndOnlyWhatItReaches) {
+    sun->SetEnabled(false);
+    for (Light* lamp : lamps) lamp->SetEnabled(false);
+    box->gameObject().SetActive(false);
+    GameObject* floor = scene.Find("Floor");
+    floor->transform().SetLocalScale(Vec3(3.f));  // 30 x 30 m: its centre is metres from any lamp
+    const Image dark = Render();
+
+    Light* corner = Add<Light>("Corner", {1.5f, 0.3f, -1.5f});
+    corner->range = 1.f;
+    corner->intensity = 3.f;
+    Light* faraway = Add<Light>("Far", {0.f, 0.3f, 40.f});  // beyond the floor's far edge
+    faraway->range = 2.f;
+    faraway->intensity = 3.f;
+    const Image lit = Render();
+    EXPECT_EQ(renderer_->stats().lights, 2) << "both lamps are in the view's frustum";
+    const Vec3 underLamp = camera->WorldToScreenPoint({1.5f, 0.f, -1.5f});
+    EXPECT_GT(PixelAt(lit, underLamp).r, PixelAt(dark, underLamp).r + 0.2f);
+    // Away from the corner lamp the floor is as dark as without lamps.
+    const Vec3 elsewhere = camera->WorldToScreenPoint({-1.5f, 0.f, 1.f});
+    EXPECT_NEAR(PixelAt(lit, elsewhere).r, PixelAt(dark, elsewhere).r, 1.f / 255.f);
+
+    // Many lamps reaching one object: every one of them lights it.
+    std::vector<Light*> row;
+    for (int i = 0; i < 10; ++i) {
+        Light* l = Add<Light>("Row", {-2.f + 0.4f * i, 0.3f, 0.f});
+        l->range = 0.6f;
+        l->intensity = 2.f;
+        row.push_back(l);
+    }
+    const Image many = Render();
+    int litSpots = 0;
+    for (Light* l : row) {
+        const Vec3 spot = camera->WorldToScreenPoint(l->transform().position() - Vec3(0, 0.3f, 0));
+        litSpots += PixelAt(many, spot).r > PixelAt(dark, spot).r + 0.1f;
+    }
+    EXPECT_EQ(litSpots, 10);
+}
+
+// A later camera that covers the whole screen and clears it hides the ones before: they are not
+// drawn. One that covers only part of the screen leaves the one under it drawn.
+TEST_F(RenderImage, CamerasHiddenByALaterFullScreenCameraAreSkipped) {
+    GameObject* second = scene.NewObject("Second");
+    second->transform().SetPosition({0, 1.5f, -4});
+    second->transform().LookAt({0, 0.5f, 0});
+    Camera* over = second->AddComponent<Camera>();
+    over->depth = 1.f;
+    over->clearFlags = CameraClearFlags::SolidColor;
+    over->backgroundColor = {1, 0, 1, 1};
+    Render();
+    EXPECT_EQ(renderer_->stats().cameras, 1);
+
+    over->rect = {0.5f, 0.f, 0.5f, 1.f};
+    const Image split = Render();
+    EXPECT_EQ(renderer_->stats().cameras, 2);
+    EXPECT_NEAR(glm::distance(PixelAt(split, {kW - 2.f, kH - 2.f, 0}), Vec3(1, 0, 1)), 0.f, 0.02f);
+    EXPECT_GT(glm::distance(PixelAt(split, {2.f, kH - 2.f, 0}), Vec3(1, 0, 1)), 0.3f);
+
+    over->rect = {0.f, 0.f, 1.f, 1.f};
+    over->clearFlags = CameraClearFlags::Depth;  // draws over the picture below it
+    Render();
+    EXPECT_EQ(renderer_->stats().cameras, 2);
+}
+
 TEST_F(RenderImage, TheSkyShowsItsTextureOrElseTheBackgroundColour) {
     const Stats blue = Measure(Render(), 0.f, 0.1f);
     EXPECT_GT(blue.mean.b, 0.9f);

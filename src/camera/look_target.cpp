@@ -1,0 +1,9 @@
+#include "camera/look_target.h"
+
+namespace ph {
+
+void LookTarget::OnTick() {
+    if (target) transform().LookAt(target->position());
+}
+
+}  // namespace ph
