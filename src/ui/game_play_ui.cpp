@@ -3,6 +3,7 @@
 #include "audio/audio_manager.h"
 #include "core/game_event.h"
 #include "core/game_mode_state.h"
+#include "platform/input/input.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "player/desktop_player_keys.h"
@@ -124,6 +125,9 @@ void GamePlayUI::BindButtons() {
 }
 
 void GamePlayUI::OnTick() {
+    // The clock's desktop shortcut.
+    if (Input::GetKeyDown(Key::T) && showTimerButton && showTimerButton->gameObject().activeSelf())
+        ShowTimer();
     SetShown(eatSlider, false);
     UpdateButton();
     UpdateHp();

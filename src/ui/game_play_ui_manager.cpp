@@ -2,6 +2,7 @@
 
 #include "audio/audio_manager.h"
 #include "core/game_event.h"
+#include "core/game_mode_state.h"
 #include "platform/input/input.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/scene.h"
@@ -57,6 +58,12 @@ void GamePlayUIManager::OnTick() {
         GamePause();
     else if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::PadStart))
         paused() ? GamePlay() : GamePause();
+}
+
+void GamePlayUIManager::OnLateTick() {
+    // The evolution panel's shortcut (mode 2), also to close it: the HUD is hidden while it is open.
+    if (GameModeState::gameMode != GameMode::Mosquito || paused()) return;
+    if (Input::GetKeyDown(Key::U) || Input::GetKeyDown(Key::PadRightShoulder)) UpLevel();
 }
 
 void GamePlayUIManager::GameWin() {

@@ -6,7 +6,8 @@
 // running. Its audio source is the scene's shared music source.
 //
 // Beyond the buttons: losing the window's focus (a phone app going to the background) opens the
-// pause panel, and Escape or a pad's Start opens and closes it.
+// pause panel, and Escape or a pad's Start opens and closes it; U or a pad's right shoulder opens and
+// closes the evolution panel (mode 2).
 
 #include "core/game_screens.h"
 #include "platform/audio/audio_source.h"
@@ -54,6 +55,7 @@ public:
 
     void OnCreate() override;
     void OnTick() override;
+    void OnLateTick() override;
     void OnDestroy() override;
     // The win and lose screens' continue controls are bound in their authored UI.
     bool OnMessage(const std::string& name, const std::string& arg) override;

@@ -85,7 +85,8 @@ TEST_F(FlightTest, ClingsToTheContactPointWhateverTheJoystickAndTakesOffLevel) {
 
     // Landed on a human's side, a wall facing -x a little ahead: the feeding lets go of anything else.
     pm.hitPos = mosquito.position() + Vec3(0.05f, 0.f, 0.f);
-    GameObject* side = test::AddBox(scene, "Wall", pm.hitPos + Vec3(0.05f, 0.f, 0.f), Vec3(0.1f, 1.f, 1.f), "Human");
+    GameObject* side =
+        test::AddBox(scene, "Wall", pm.hitPos + Vec3(0.05f, 0.f, 0.f), Vec3(0.1f, 1.f, 1.f), "Human");
     pm.findHuman = side->ref();
     pm.hitRotate = FromToRotation(Vec3(0.f, 1.f, 0.f), Vec3(-1.f, 0.f, 0.f));
     pm.inSkin = true;

@@ -98,6 +98,9 @@ TEST_F(ScreensTest, MosquitoButtonsDriveTheirOperationsByTouch) {
     EXPECT_TRUE(pm().inSmoking);
     test::RunFrames(scene, 30);
     EXPECT_TRUE(hud->eatSlider->activeSelf()) << "the sucking slider shows while sucking";
+    const Slider& slider = *hud->eatSlider->GetComponent<Slider>();
+    EXPECT_NEAR(slider.value(), pm().staSmokingTime[0] / pm().smokingTime, 1e-6f);
+    EXPECT_GT(slider.value(), 0.f);
     Tap(*hud->smokingButton);
     EXPECT_FALSE(pm().inSmoking);
     EXPECT_FALSE(hud->eatSlider->activeSelf());

@@ -220,12 +220,12 @@ def hud():
         button("FlyDown", br, (-580, 160), (180, 180), "下降", 48, held=True),
         button("UpLevel", (1, 1), (-490, -90), (160, 160), "进化", 48, color=[0.45, 0.2, 0.55, 0.9]),
     ], comment="the mosquito's controls")
-    tips = node("Tips", [rect((0.5, 1), pos=(0, -120), size=(1100, 110), pivot=(0.5, 1)),
+    tips = node("Tips", [rect((0.5, 1), pos=(0, -200), size=(1100, 110), pivot=(0.5, 1)),
                          image(DARK, "RoundedRect"),
                          anim([state("UIShowTips", 3.0, [key(0, 0, 0.96, (0, 24)), key(0.3, 1), key(2.6, 1),
                                                          key(3.0, 0, None, (0, 12))])])],
                 [node("TipsText", [stretch((-60, 0)), text("", 52)])])
-    pursued = node("Pursued", [rect((0.5, 1), pos=(0, -250), size=(620, 84), pivot=(0.5, 1)),
+    pursued = node("Pursued", [rect((0.5, 1), pos=(0, -330), size=(620, 84), pivot=(0.5, 1)),
                                image([0.75, 0.08, 0.06, 0.85], "RoundedRect"),
                                anim([state("Blink", 0.8, [key(0, 1), key(0.4, 0.45), key(0.8, 1)], loop=True)])],
                    [label("人类正在追你！", 48)], active=False)
