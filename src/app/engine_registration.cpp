@@ -24,6 +24,7 @@
 #include "platform/ui/ui_components.h"
 #include "player/player_components.h"
 #include "ui/game_ui_components.h"
+#include "ui/menu_ui_components.h"
 #include "world/world_components.h"
 
 namespace ph {
@@ -49,6 +50,7 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterPlayerComponents(registry);
     RegisterCameraComponents(registry);
     RegisterGameUiComponents(registry);
+    RegisterMenuUiComponents(registry);
 }
 
 void InstallLoadSteps() {

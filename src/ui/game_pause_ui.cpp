@@ -1,7 +1,9 @@
 #include "ui/game_pause_ui.h"
 
 #include "core/game_mode_state.h"
+#include "core/save_game.h"
 #include "ui/game_play_ui_manager.h"
+#include "ui/load_scene_ui.h"
 
 namespace ph {
 
@@ -25,13 +27,17 @@ void GamePauseUI::OnStart() {
     if (Button* b = mainMenuButton.get())
         b->onClick.AddListener([this] {
             const int mode = ModeNumber(GameModeState::gameMode);
-            if (setLoadingTips && mode >= 1 && mode <= static_cast<int>(tipsAsset.size()))
-                setLoadingTips(tipsAsset[static_cast<size_t>(mode - 1)]);
-            if (GamePlayUIManager* m = GamePlayUIManager::instance) m->MainMenu();
+            GamePlayUIManager* m = GamePlayUIManager::instance;
+            if (!m) return;
+            GameObject* screen = m->loadSceneUI.get();
+            LoadSceneUI* loading = screen ? screen->GetComponent<LoadSceneUI>() : nullptr;
+            if (loading && mode >= 1 && mode <= static_cast<int>(tipsAsset.size()))
+                loading->asset = tipsAsset[static_cast<size_t>(mode - 1)];
+            m->MainMenu();
         });
     if (Button* b = saveGameButton.get())
         b->onClick.AddListener([] {
-            if (saveGame) saveGame(ModeNumber(GameModeState::gameMode));
+            SaveGame::GameSave(ModeNumber(GameModeState::gameMode));
             if (GamePlayUIManager* m = GamePlayUIManager::instance) m->GamePlay();
         });
 }

@@ -7,7 +7,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/ui_animator.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,12 +14,6 @@ namespace ph {
 
 class GamePauseUI : public Component {
 public:
-    // Saves the game of a mode; the saved game's side installs it. Without it the save button only
-    // resumes.
-    static inline std::function<void(int gameMode)> saveGame;
-    // Hands the loading screen the tips of a mode; the loading screen's side installs it.
-    static inline std::function<void(const std::string& tipsAsset)> setLoadingTips;
-
     // Authored.
     Ref<Button> mainMenuButton;
     Ref<Button> resumeButton;

@@ -7,6 +7,7 @@
 #include "platform/scene/debug_log.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
+#include "ui/async_load_scene.h"
 
 namespace ph {
 namespace {
@@ -119,10 +120,11 @@ void GamePlayUIManager::MainMenu() {
     pausePending_ = false;
     Time::SetTimeScale(1.f);
     SetShown(loadSceneUI, true);
-    if (loadMainMenu)
-        loadMainMenu(loadSceneUI.get());
+    AsyncLoadScene* loader = loadSceneUI ? loadSceneUI->GetComponent<AsyncLoadScene>() : nullptr;
+    if (loader)
+        loader->Load("MainMenu");
     else
-        Debug::Log("no way to the main menu yet: staying in the game scene");
+        Debug::Log("no loading screen: staying in the game scene");
 }
 
 void GamePlayUIManager::GameWinContinue() {

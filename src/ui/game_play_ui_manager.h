@@ -16,17 +16,11 @@
 #include "platform/scene/task.h"
 #include "platform/ui/ui_animator.h"
 
-#include <functional>
-
 namespace ph {
 
 class GamePlayUIManager : public Component, public GameScreens {
 public:
     static inline GamePlayUIManager* instance = nullptr;
-
-    // The way to the main menu through the loading screen, which the menu's side installs; without
-    // it MainMenu only drops the tips and restores time.
-    static inline std::function<void(GameObject* loadSceneUI)> loadMainMenu;
 
     // Authored.
     Ref<GameObject> gamePlayUI;

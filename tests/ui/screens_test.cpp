@@ -10,6 +10,7 @@
 #include "ui/game_pause_ui.h"
 #include "ui/game_play_ui.h"
 #include "ui/game_play_ui_manager.h"
+#include "ui/load_scene_ui.h"
 #include "ui/up_level_ui.h"
 
 #include <gtest/gtest.h>
@@ -369,7 +370,6 @@ TEST_F(ScreensTest, TimeFreezesOnlyOnceThePausePanelHasOpenedAndEveryWayBackRest
     const std::vector<Exit> exits = {
         {"resume", [&] { screens->GamePlay(); }},
         {"Escape", [&] { PressKey(Key::Escape); }},
-        {"main menu", [&] { screens->MainMenu(); }},
         {"save game", [&] { pause().saveGameButton->Click(); }},
     };
     for (const Exit& exit : exits) {
@@ -393,6 +393,17 @@ TEST_F(ScreensTest, TimeFreezesOnlyOnceThePausePanelHasOpenedAndEveryWayBackRest
     PressKey(Key::Escape);
     EXPECT_TRUE(screens->paused());
     EXPECT_FALSE(HudShown());
+
+    // Leaving for the main menu, last: the loading screen takes over and keeps time running.
+    test::RunSeconds(scene, opening + 0.2f);
+    ASSERT_EQ(Time::timeScale(), 0.f);
+    pause().mainMenuButton->Click();
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    ASSERT_TRUE(screens->loadSceneUI);
+    EXPECT_TRUE(screens->loadSceneUI->activeSelf());
+    EXPECT_EQ(screens->loadSceneUI->GetComponent<LoadSceneUI>()->asset, "Mode2Tips");
+    test::RunSeconds(scene, 1.f);
+    EXPECT_EQ(Time::timeScale(), 1.f);
 }
 
 TEST_F(ScreensTest, DeathShowsTheLoseScreenAndItsMusicOnceAndTheWinScreenKeepsShowing) {

@@ -285,7 +285,7 @@ def pause():
 
 def end_screen(name, title, subtitle, color, call):
     show = anim([state("Show", 0.6, [key(0, 0, 1.2), key(0.6, 1, 1)])])
-    return node(name, [canvas(40), stretch(), show], [
+    return node(name, [canvas(35), stretch(), show], [
         dim(0.6),
         node("Title", [rect((0.5, 0.5), pos=(0, 200), size=(1200, 200)), text(title, 150, color)]),
         node("Subtitle", [rect((0.5, 0.5), pos=(0, 40), size=(1400, 90)), text(subtitle, 52)]),
@@ -355,12 +355,15 @@ def up_level():
 
 def screens():
     fields = {"type": "GamePlayUIManager", "gamePlayUI": "GamePlayUI", "gamePauseUI": "GamePauseUI",
-              "gameWinUI": "GameWinUI", "gameLoseUI": "GameLoseUI", "upLevelUI": "UpLevelUI"}
+              "gameWinUI": "GameWinUI", "gameLoseUI": "GameLoseUI", "loadSceneUI": "LoadSceneUI",
+              "upLevelUI": "UpLevelUI"}
     return node("GamePlayUIManager", [fields, {"type": "AudioSource"}], [
         {"template": "UI/GamePlayUI", "name": "GamePlayUI"},
         up_level(), pause(),
         end_screen("GameWinUI", "胜利！", "这个家现在是你的了", [1, 0.85, 0.3, 1], "GameWinContinue"),
         end_screen("GameLoseUI", "失败", "你被人类消灭了", [0.9, 0.25, 0.2, 1], "GameLoseContinue"),
+        # The way back to the main menu, over whichever screen is open.
+        {"template": "UI/LoadSceneUI", "name": "LoadSceneUI", "active": False},
     ], comment="the screens of a game scene and their manager, whose audio source is the scene's music")
 
 
