@@ -1,6 +1,5 @@
 #include "humans/humans_components.h"
 
-#include "humans/blood_donors.h"
 #include "humans/expert.h"
 #include "humans/girl.h"
 #include "humans/man.h"
@@ -13,7 +12,6 @@ void RegisterHumansComponents(TypeRegistry& registry) {
     registry.Add<Woman>("Woman");
     registry.Add<Girl>("Girl");
     registry.Add<Expert>("Expert");
-    InstallBloodDonors();
 }
 
 }  // namespace ph

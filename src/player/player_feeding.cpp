@@ -7,6 +7,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "player/human_skin.h"
+#include "player/i_human_sight.h"
 #include "player/player_controller.h"
 #include "player/player_manager.h"
 
@@ -107,7 +108,8 @@ void PlayerManager::RaiseHeartRate(BloodType bloodType, float dt) {
     flee = false;
     fleeTimer = Time::time();
     // The skin's blood names the human who notices, whoever's collider it sits on.
-    if (noticeHuman) noticeHuman(bloodType, true);
+    const Ref<GameObject>& donor = bloodHumans[static_cast<size_t>(bloodType)];
+    if (IHumanSight* sight = donor ? donor->GetComponent<IHumanSight>() : nullptr) sight->NoticePlayer();
 }
 
 void PlayerManager::CompleteUnit(HumanSkin& skin) {

@@ -61,10 +61,8 @@ public:
 
     int level = 0;  // evolution level = index of the active model
 
-    // How a racing heart (noticed = true) or a hurt mosquito (noticed = false) reaches the Human of the
-    // human a blood type names. The humans install it; the player sits below them and cannot look
-    // them up itself.
-    static inline void (*noticeHuman)(BloodType bloodType, bool noticed) = nullptr;
+    // The human of each blood type (index = BloodType), given by the game manager at its start.
+    std::array<Ref<GameObject>, 4> bloodHumans;
 
     static void Describe(TypeBuilder<PlayerManager>& t);
 

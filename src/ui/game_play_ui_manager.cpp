@@ -2,6 +2,7 @@
 
 #include "audio/audio_manager.h"
 #include "core/game_event.h"
+#include "core/game_manager.h"
 #include "core/game_mode_state.h"
 #include "platform/input/input.h"
 #include "platform/scene/debug_log.h"
@@ -32,12 +33,19 @@ void GamePlayUIManager::Describe(TypeBuilder<GamePlayUIManager>& t) {
 void GamePlayUIManager::OnCreate() {
     instance = this;
     Install(this);
+    // The win check on the game manager's fixed step ends the game here.
+    GameManager::gameWin = [] {
+        if (instance) instance->GameWin();
+    };
     AudioSource* source = GetComponent<AudioSource>();
     audioSource = source ? source->RefTo(source) : Ref<AudioSource>();
 }
 
 void GamePlayUIManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        GameManager::gameWin = nullptr;
+    }
     Uninstall(this);
 }
 

@@ -355,16 +355,15 @@ def up_level():
 
 def screens():
     fields = {"type": "GamePlayUIManager", "gamePlayUI": "GamePlayUI", "gamePauseUI": "GamePauseUI",
-              "gameWinUI": "GameWinUI", "gameLoseUI": "GameLoseUI", "loadSceneUI": "LoadSceneUI",
+              "gameWinUI": "GameWinUI", "gameLoseUI": "GameLoseUI",
               "upLevelUI": "UpLevelUI"}
     return node("GamePlayUIManager", [fields, {"type": "AudioSource"}], [
         {"template": "UI/GamePlayUI", "name": "GamePlayUI"},
         up_level(), pause(),
         end_screen("GameWinUI", "胜利！", "这个家现在是你的了", [1, 0.85, 0.3, 1], "GameWinContinue"),
         end_screen("GameLoseUI", "失败", "你被人类消灭了", [0.9, 0.25, 0.2, 1], "GameLoseContinue"),
-        # The way back to the main menu, over whichever screen is open.
-        {"template": "UI/LoadSceneUI", "name": "LoadSceneUI", "active": False},
-    ], comment="the screens of a game scene and their manager, whose audio source is the scene's music")
+    ], comment="the screens of a game scene and their manager, whose audio source is the scene's music; each "
+                "scene gives it its own loading screen (loadSceneUI)")
 
 
 def main():
