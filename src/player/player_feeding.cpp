@@ -17,6 +17,8 @@ namespace {
 constexpr float kMaxHeartStep = 10.f;  // seconds: the longest wait between two heart-rate steps
 // Seconds a clinging mosquito may be out of touch with the human (a bounce) before it lets go.
 constexpr float kClingGrace = 0.5f;
+// Metres from its spot within which a clinging mosquito still holds on, touching or not.
+constexpr float kClingReach = 0.05f;
 
 void PlayScreenMusic(const char* clip) {
     GameScreens* screens = GameScreens::current();
@@ -45,6 +47,23 @@ void PlayerManager::AdsorbentSkin() {
         return;
     }
     inSkin = !inSkin;
+    clingSkin.reset();
+    if (!inSkin) return;
+    Transform& skin = findHuman->transform();
+    clingSkin = findHuman;
+    clingPoint = skin.InverseTransformPoint(hitPos);
+    clingRotate = glm::inverse(skin.rotation()) * hitRotate;
+    clingLast = hitPos;
+}
+
+void PlayerManager::FollowSkin() {
+    GameObject* skin = clingSkin.get();
+    if (!inSkin || !skin) return;
+    hitPos = skin->transform().TransformPoint(clingPoint);
+    hitRotate = skin->transform().rotation() * clingRotate;
+    // The grip alone cannot keep up with a human on the move: the mosquito rides along with the spot.
+    transform().SetPosition(transform().position() + (hitPos - clingLast));
+    clingLast = hitPos;
 }
 
 void PlayerManager::Smoking() {
@@ -56,9 +75,20 @@ void PlayerManager::Smoking() {
     if (playerController) playerController->Smoking();
 }
 
-void PlayerManager::Detach() { inSkin = inSmoking = false; }
+void PlayerManager::Detach() {
+    inSkin = inSmoking = false;
+    clingSkin.reset();
+}
 
 void PlayerManager::InSmoking() {
+    FollowSkin();
+    // Riding on its spot the mosquito need not touch the skin; held off it (or left behind), it lets go.
+    if (clingSkin && glm::distance(transform().position(), hitPos) < kClingReach) humanLostAt = -1.f;
+    // Let go after riding along, it may be out of touch without a contact that could end: a human it
+    // no longer touches is no longer touched.
+    if (!inSkin && findHuman && Time::time() - humanTouchedAt > 3.f * Time::fixedDeltaTime()) {
+        humanLostAt = Time::time();
+    }
     if (humanLostAt >= 0.f && (!inSkin || Time::time() - humanLostAt > kClingGrace)) {
         humanLostAt = -1.f;
         findHuman.reset();

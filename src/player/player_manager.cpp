@@ -270,6 +270,7 @@ void PlayerManager::OnContactStay(const ContactInfo& contact) {
     if (other.CompareTag("Human")) {
         findHuman = other.ref();
         humanLostAt = -1.f;
+        humanTouchedAt = Time::time();
     }
     hitRotate = FromToRotation(Vec3(0.f, 1.f, 0.f), contact.normal);
     hitPos = contact.point;

@@ -107,6 +107,7 @@ private:
     void TickNoticed(float dt);
     void Grow();
     void Detach();
+    void FollowSkin();
     void RaiseHeartRate(BloodType bloodType, float dt);
     void CompleteUnit(HumanSkin& skin);
 
@@ -127,6 +128,13 @@ private:
     float changeHeartTime = 0.f;
     float changeHeartTimer = 0.f;
     float humanLostAt = -1.f;  // game time the clinging mosquito's contact with the human ended, or -1
+    // Where the mosquito clings, in the frame of the skin it attached to, so the spot moves with the
+    // human: the point and the turn of world up onto the skin's normal.
+    Ref<GameObject> clingSkin;
+    Vec3 clingPoint{0.f};
+    Quat clingRotate = IdentityQuat();
+    Vec3 clingLast{0.f};        // the spot's world position at the last frame
+    float humanTouchedAt = 0.f;  // game time of the latest contact with a human
     bool die = false;
     int addHp = 1;
     float addHpTime = 1.f;

@@ -167,6 +167,26 @@ TEST_F(FeedingTest, ProgressGrowsOnlyWhileSuckingAndPaysOneUnitPerSmokingTimeWit
     EXPECT_EQ(pm().smokingGirlCount, 1) << "the suck button must be pressed again";
 }
 
+TEST_F(FeedingTest, AClingingMosquitoGoesWithTheHumanItSucks) {
+    Touch(GirlPart("SkinHead"));
+    pm().AdsorbentSkin();
+    pm().Smoking();
+    test::RunSeconds(scene, 0.5f);
+    ASSERT_TRUE(pm().inSkin);
+    // She walks off at a stroll: the spot goes with her head, and so does the mosquito.
+    Transform& girl = gm->girl->transform();
+    const Vec3 headStart = GirlPart("SkinHead").transform().position();
+    for (int f = 0; f < 120; ++f) {
+        girl.SetPosition(girl.position() + Vec3(0.5f / 60.f, 0.f, 0.f));
+        test::RunFrames(scene, 1);
+    }
+    const Vec3 head = GirlPart("SkinHead").transform().position();
+    EXPECT_NEAR(head.x - headStart.x, 1.f, 0.01f);
+    EXPECT_TRUE(pm().inSkin && pm().inSmoking);
+    EXPECT_LT(glm::distance(mosquito.position(), head), 0.2f);
+    EXPECT_NEAR(pm().staSmokingTime[0], 2.5f, 0.1f);
+}
+
 TEST_F(FeedingTest, TheSecondHeartRateStepAlertsTheHumanTheSkinsBloodNames) {
     // The woman's blood on the girl's head: the woman is the one who notices.
     GirlPart("SkinHead").GetComponent<HumanSkin>()->bloodType = BloodType::Woman;

@@ -241,8 +241,8 @@ TEST_F(ScreensTest, BloodCountersAndHeartRateShowOnlyChanges) {
     EXPECT_GT(girl.GetCurrentState(0).normalizedTime, shownAt) << "not replayed";
     EXPECT_EQ(count->text, "1");
 
-    // Touching a human without sucking keeps the heart rate as it is.
-    pm().findHuman = scene.FindByPath("Girl/Awake/Root/Hips/Spine/Chest/Neck/Head/SkinHead")->ref();
+    // The heart rate as the feeding would set it (the feeding itself held off).
+    pm().SetEnabled(false);
     struct Case {
         int rate;
         size_t image;
