@@ -293,6 +293,10 @@ const char* PlayerBot::PhaseName() const {
             return "eating";
         case Phase::Fly:
             return "flying";
+        case Phase::ToSkin:
+            return "flying to a human";
+        case Phase::Suck:
+            return "sucking";
         case Phase::Done:
             return "done";
     }
@@ -472,6 +476,8 @@ void PlayerBot::Mosquito(float now) {
         Log(Format("flies a round from (%.2f, %.2f, %.2f)", p.x, p.y, p.z));
         Enter(Phase::Fly, now);
     }
+    if (phase_ == Phase::ToSkin) return ToSkin(now);
+    if (phase_ == Phase::Suck) return Suck(now);
     if (phase_ != Phase::Fly) return;
     flown_ += glm::distance(p, lastPos_);
     lastPos_ = p;
@@ -485,7 +491,7 @@ void PlayerBot::Mosquito(float now) {
             Input::SetAxes(AxisSource::Script, Vec2(0.f));
             if (held_) Input::SetKey(static_cast<Key>(held_), false);
             held_ = 0;
-            Enter(Phase::Done, now);
+            Enter(Phase::ToSkin, now);
             return;
         }
     }
@@ -494,6 +500,10 @@ void PlayerBot::Mosquito(float now) {
         Enter(Phase::Done, now);
         return;
     }
+    FlyTowards(gap);
+}
+
+void PlayerBot::FlyTowards(const Vec3& gap, float heightBand) {
     // The joystick is camera-relative in flight.
     Vec2 axes(0.f);
     if (Camera* cam = Camera::Main(scene_)) {
@@ -504,9 +514,9 @@ void PlayerBot::Mosquito(float now) {
         axes = Vec2(glm::dot(along, right), glm::dot(along, forward)) * slow;
     }
     Input::SetAxes(AxisSource::Script, axes);
-    const int want = gap.y > 0.08f    ? static_cast<int>(Key::Space)
-                     : gap.y < -0.08f ? static_cast<int>(Key::LeftShift)
-                                      : 0;
+    const int want = gap.y > heightBand    ? static_cast<int>(Key::Space)
+                     : gap.y < -heightBand ? static_cast<int>(Key::LeftShift)
+                                           : 0;
     if (want != held_) {
         if (held_) Input::SetKey(static_cast<Key>(held_), false);
         if (want) Input::SetKey(static_cast<Key>(want), true);

@@ -10,7 +10,8 @@
 //
 // Each phase is one function that reads the creature and returns the joystick for this frame; a
 // phase moves on with Enter(). A new phase is a new enumerator, a function and a row in Step().
-// The mosquito (mode 2) flies a round of the house's rooms.
+// The mosquito (mode 2) flies a round of the house's rooms, then flies into the nearest human's bare
+// head, attaches and sucks until a unit of blood comes (or gives up after a few tries).
 //
 //   PlayerBot bot(scene);
 //   each frame: Input::BeginFrame(); bot.BeforeFrame(); scene.Frame(dt);
@@ -60,6 +61,8 @@ private:
         ToFood,
         Eat,
         Fly,
+        ToSkin,
+        Suck,
         Done
     };
 
@@ -80,6 +83,17 @@ private:
     // the way the direction looks on the screen) or by its own heading.
     Vec2 Towards(const Vec3& direction) const;
     void Mosquito(float now);
+    // The mosquito's feeding (mosquito_feeding.cpp): flies into the nearest human's bare head,
+    // attaches, and sucks until a unit of blood comes or the human shakes it off.
+    void ToSkin(float now);
+    void Suck(float now);
+    // Steers the flight towards a point: the camera-relative joystick and the fly keys (held while the
+    // point is more than heightBand metres above or below).
+    void FlyTowards(const Vec3& gap, float heightBand = 0.08f);
+    // What the HUD shows: the attach button's detach face, the sucking slider, the blood counters.
+    static bool HudShowsAttached();
+    static bool HudShowsSucking();
+    static int HudBloodUnits();
     void Enter(Phase phase, float now);
     void Log(const std::string& line);
     void TakeTips(float now);
@@ -112,6 +126,9 @@ private:
     std::vector<std::string> surfaces_;
     std::string candidate_;
     int candidateFrames_ = 0;
+    int landings_ = 0;     // attempts to attach
+    int unitsBefore_ = 0;  // blood units the HUD showed when sucking began
+    float pressedAt_ = -10.f;
 };
 
 }  // namespace ph
