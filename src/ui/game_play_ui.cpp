@@ -4,6 +4,7 @@
 #include "core/game_event.h"
 #include "core/game_mode_state.h"
 #include "platform/input/input.h"
+#include "platform/prefs/preferences.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "player/desktop_player_keys.h"
@@ -94,6 +95,17 @@ void GamePlayUI::OnStart() {
     lastHp = pm ? pm->hp() : 0;
     AudioSource* source = GetComponent<AudioSource>();
     audioSource = source ? source->RefTo(source) : Ref<AudioSource>();
+    // Once per run, the first HUD tells the player what became of the saved progress.
+    switch (Preferences::Global().TakeNoticeForTip()) {
+        case PrefsNotice::NotSaved:
+            GameEvent::PushEvent("tips", kTipNotSaved);
+            break;
+        case PrefsNotice::DamagedSetAside:
+            GameEvent::PushEvent("tips", kTipDamagedStore);
+            break;
+        case PrefsNotice::None:
+            break;
+    }
 }
 
 void GamePlayUI::BindButtons() {

@@ -28,6 +28,9 @@ class GamePlayUI : public Component {
 public:
     // The HUD of the running game scene, for the headless bot that reads what it shows.
     static inline GamePlayUI* instance = nullptr;
+    // Told once when the preferences store cannot keep progress, or had to be set aside.
+    static constexpr const char* kTipNotSaved = "无法保存进度：本次游戏的进度不会被保存。";
+    static constexpr const char* kTipDamagedStore = "存档已损坏，已另存一份并重新开始。";
 
     // Authored.
     Ref<OnButtonPressed> eatButton;  // held: eat (mode 1)
