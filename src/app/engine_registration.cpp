@@ -1,5 +1,6 @@
 #include "app/engine_registration.h"
 
+#include "ads/ads_components.h"
 #include "app/drag_orbit.h"
 #include "app/free_fly_camera.h"
 #include "app/wander_demo.h"
@@ -10,10 +11,6 @@
 #include "humans/humans_components.h"
 #include "humans/weapon_components.h"
 #include "navigation/navigation_components.h"
-#include "player/player_components.h"
-#include "ui/game_ui_components.h"
-#include "world/world_components.h"
-
 #include "platform/anim/anim_components.h"
 #include "platform/anim/animator_controller_library.h"
 #include "platform/audio/audio_components.h"
@@ -26,6 +23,9 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui_components.h"
+#include "player/player_components.h"
+#include "ui/game_ui_components.h"
+#include "world/world_components.h"
 
 namespace ph {
 
@@ -50,6 +50,7 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterPlayerComponents(registry);
     RegisterCameraComponents(registry);
     RegisterGameUiComponents(registry);
+    RegisterAdsComponents(registry);
 }
 
 void InstallLoadSteps() {
