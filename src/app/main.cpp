@@ -1,5 +1,9 @@
 // pesthouse: the game's executable.
 
+#include <cstdio>
+#include <optional>
+#include <string>
+
 #include "app/advert_card.h"
 #include "app/command_line.h"
 #include "app/engine_registration.h"
@@ -10,7 +14,6 @@
 #include "app/screenshot_run.h"
 #include "app/view_select.h"
 #include "app/windowed_run.h"
-#include "bot/player_bot.h"
 #include "core/game_manager.h"
 #include "core/game_mode_state.h"
 #include "platform/audio/audio_mixer.h"
@@ -23,10 +26,7 @@
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
 #include "platform/ui/ui_renderer.h"
-
-#include <cstdio>
-#include <optional>
-#include <string>
+#include "bot/player_bot.h"
 
 namespace {
 
@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
 
     // The frame-rate counter in the window (F3), and its log line with --fps.
     if (windowed || cl.fps) FrameRateOverlay::Attach(scene, cl.fps);
+    // The desktop host's stand-in adverts.
     if (!AttachHostAdverts(scene, cl.instantAdverts, cl.watchAdvert)) {
         std::fprintf(stderr, "pesthouse: --watch-advert needs a scene with an AdsManager\n");
         return Finish(scene, 1);
@@ -170,10 +171,7 @@ int main(int argc, char** argv) {
     }
     const RunReport report = RunHeadless(scene, seconds, hooks);
     if (bot) std::fputs(bot->Report().c_str(), stdout);
-    std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(),
-                            static_cast<float>(report.frames) * kHeadlessFrameDelta, report)
-                   .c_str(),
-               stdout);
+    std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(), static_cast<float>(report.frames) * kHeadlessFrameDelta, report).c_str(), stdout);
     if (const GameManager* game = GameManager::instance) std::fputs(game->ClockReport().c_str(), stdout);
     return Finish(scene, 0);
 }
