@@ -25,6 +25,7 @@
 #include "platform/ui/ui_components.h"
 #include "player/player_components.h"
 #include "ui/game_ui_components.h"
+#include "ui/guide_components.h"
 #include "world/world_components.h"
 
 namespace ph {
@@ -51,6 +52,7 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterCameraComponents(registry);
     RegisterGameUiComponents(registry);
     RegisterAdsComponents(registry);
+    RegisterGuideComponents(registry);
 }
 
 void InstallLoadSteps() {

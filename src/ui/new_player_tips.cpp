@@ -1,0 +1,34 @@
+#include "ui/new_player_tips.h"
+
+#include "platform/scene/game_object.h"
+
+namespace ph {
+
+void NewPlayerTips::Describe(TypeBuilder<NewPlayerTips>& t) {
+    t.Field("minShowDis", &NewPlayerTips::minShowDis).Field("target", &NewPlayerTips::target);
+}
+
+void NewPlayerTips::OnStart() {
+    NavMeshAgent* agent = GetComponent<NavMeshAgent>();
+    meshAgent = agent ? agent->RefTo(agent) : Ref<NavMeshAgent>();
+    LineRenderer* line = GetComponent<LineRenderer>();
+    lineRenderer = line ? line->RefTo(line) : Ref<LineRenderer>();
+    if (agent) agent->isStopped = true;
+}
+
+void NewPlayerTips::OnTick() {
+    NavMeshAgent* agent = meshAgent.get();
+    LineRenderer* line = lineRenderer.get();
+    Transform* goal = target.get();
+    if (!agent || !line || !goal) return;
+    // An agent with no path also reads 0 remaining: only a planned path can say the player arrived.
+    if (!agent->SetDestination(goal->position())) return;
+    if (!agent->pathPending() && agent->remainingDistance() < minShowDis) {
+        line->SetPositionCount(0);
+        gameObject().SetActive(false);
+        return;
+    }
+    line->SetPositions(agent->pathCorners());
+}
+
+}  // namespace ph
