@@ -24,15 +24,19 @@ const char* UsageText() {
     return "usage: pesthouse [options]\n"
            "  --headless          run without a window or sound device and print a report\n"
            "  --scene NAME|PATH   scene to run (a name under content/scenes, or a .json path)\n"
-           "  --seconds N         game seconds to run headless (default 10; with --bot, until it is done, at most 600)\n"
+           "  --seconds N         game seconds to run headless (default 10; with --bot, until it is done, at "
+           "most 600)\n"
            "  --bot               headless: a scripted player plays the creature and reports what it did\n"
            "  --seed N            seed of the random source (default 1)\n"
            "  --data-dir DIR      where the preferences store lives\n"
            "  --content-dir DIR   content root (default: the built-in content)\n"
-           "  --screenshot FILE   render off-screen at 1280x720 after --frames N frames (default 60), write a PNG\n"
+           "  --screenshot FILE   render off-screen at 1280x720 after --frames N frames (default 60), write "
+           "a PNG\n"
            "  --frames N          frames to run before the screenshot\n"
-           "  --msaa N|auto       multisampling: 0, 2, 4 or 8 samples; auto: 4 on a GPU, none on software GL\n"
-           "  --bench-frames N    time N frames of the game loop rendered off-screen at 1280x720, print a report\n"
+           "  --msaa N|auto       multisampling: 0, 2, 4 or 8 samples; auto: 4 on a GPU, none on software "
+           "GL\n"
+           "  --bench-frames N    time N frames of the game loop rendered off-screen at 1280x720, print a "
+           "report\n"
            "  --view NAME         look through the scene's camera View_NAME (a room, the table top, ...)\n"
            "  --free-fly          inspect: drag to look, WASD to move, Q/E down and up, Shift to hurry\n"
            "  --verbose           echo the developer log to stderr\n"
@@ -84,7 +88,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         } else if (arg == "--frames") {
             uint64_t n = 0;
             const char* v = value("a whole number");
-            if (v && (!ParseU64(v, &n) || n > 100000)) cl.error = "--frames needs a whole number up to 100000";
+            if (v && (!ParseU64(v, &n) || n > 100000))
+                cl.error = "--frames needs a whole number up to 100000";
             cl.frames = static_cast<int>(n);
         } else if (arg == "--msaa") {
             const char* v = value("0, 2, 4, 8 or auto");
@@ -103,7 +108,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             cl.benchFrames = static_cast<int>(n);
         } else if (arg == "--seconds") {
             const char* v = value("a number of seconds");
-            if (v && (!ParseFloat(v, &cl.seconds) || cl.seconds < 0.f)) cl.error = "--seconds needs a number >= 0";
+            if (v && (!ParseFloat(v, &cl.seconds) || cl.seconds < 0.f))
+                cl.error = "--seconds needs a number >= 0";
             cl.secondsGiven = true;
         } else if (arg == "--seed") {
             const char* v = value("a whole number");

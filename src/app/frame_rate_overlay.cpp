@@ -50,7 +50,8 @@ void FrameRateOverlay::Toggle() {
 void FrameRateOverlay::OnTick() {
     if (Input::GetKeyDown(Key::F3)) Toggle();
     // Wall-clock time: a headless run's game clock steps a fixed 1/60 s whatever the machine does.
-    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (windowStart_ < 0.0) windowStart_ = lastFrame_ = now;
     ++frames_;
     worst_ = std::max(worst_, now - lastFrame_);

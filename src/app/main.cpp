@@ -1,9 +1,5 @@
 // pesthouse: the game's executable.
 
-#include <cstdio>
-#include <optional>
-#include <string>
-
 #include "app/advert_card.h"
 #include "app/command_line.h"
 #include "app/engine_registration.h"
@@ -14,6 +10,7 @@
 #include "app/screenshot_run.h"
 #include "app/view_select.h"
 #include "app/windowed_run.h"
+#include "bot/player_bot.h"
 #include "core/game_manager.h"
 #include "core/game_mode_state.h"
 #include "platform/audio/audio_mixer.h"
@@ -26,7 +23,10 @@
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
 #include "platform/ui/ui_renderer.h"
-#include "bot/player_bot.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -171,7 +171,10 @@ int main(int argc, char** argv) {
     }
     const RunReport report = RunHeadless(scene, seconds, hooks);
     if (bot) std::fputs(bot->Report().c_str(), stdout);
-    std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(), static_cast<float>(report.frames) * kHeadlessFrameDelta, report).c_str(), stdout);
+    std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(),
+                            static_cast<float>(report.frames) * kHeadlessFrameDelta, report)
+                   .c_str(),
+               stdout);
     if (const GameManager* game = GameManager::instance) std::fputs(game->ClockReport().c_str(), stdout);
     return Finish(scene, 0);
 }

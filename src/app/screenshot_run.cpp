@@ -1,11 +1,10 @@
 #include "app/screenshot_run.h"
 
+#include "app/headless_run.h"
 #include "platform/render/image_io.h"
 #include "platform/render/offscreen_context.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"
-
-#include "app/headless_run.h"
 
 namespace ph {
 

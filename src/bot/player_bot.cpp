@@ -261,7 +261,8 @@ void PlayerBot::Cockroach(float now) {
     TrackSurface();
     if (now - phaseStart_ > kPhaseTimeout && phase_ != Phase::Start) {
         const Vec3 p = Controller()->transform().position();
-        Log(Format("gave up: stuck for a minute at (%.2f, %.2f, %.2f)", p.x, p.y, p.z) + " while " + PhaseName());
+        Log(Format("gave up: stuck for a minute at (%.2f, %.2f, %.2f)", p.x, p.y, p.z) + " while " +
+            PhaseName());
         Enter(Phase::Done, now);
         Input::SetAxes(AxisSource::Script, Vec2(0.f));
         return;
@@ -272,33 +273,54 @@ void PlayerBot::Cockroach(float now) {
 
 const char* PlayerBot::PhaseName() const {
     switch (phase_) {
-        case Phase::Start: return "picking a food";
-        case Phase::ToWall: return "walking to the wall";
-        case Phase::IntoWall: return "walking into the wall";
-        case Phase::UpWall: return "climbing the wall";
-        case Phase::AcrossCeiling: return "crossing the ceiling";
-        case Phase::Drop: return "dropping";
-        case Phase::Upright: return "getting up";
-        case Phase::ToFood: return "walking to the food";
-        case Phase::Eat: return "eating";
-        case Phase::Fly: return "flying";
-        case Phase::Done: return "done";
+        case Phase::Start:
+            return "picking a food";
+        case Phase::ToWall:
+            return "walking to the wall";
+        case Phase::IntoWall:
+            return "walking into the wall";
+        case Phase::UpWall:
+            return "climbing the wall";
+        case Phase::AcrossCeiling:
+            return "crossing the ceiling";
+        case Phase::Drop:
+            return "dropping";
+        case Phase::Upright:
+            return "getting up";
+        case Phase::ToFood:
+            return "walking to the food";
+        case Phase::Eat:
+            return "eating";
+        case Phase::Fly:
+            return "flying";
+        case Phase::Done:
+            return "done";
     }
     return "?";
 }
 
 Vec2 PlayerBot::Step(float now) {
     switch (phase_) {
-        case Phase::Start: return PickTarget(now);
-        case Phase::ToWall: return WalkToWall(now);
-        case Phase::IntoWall: return IntoWall(now);
-        case Phase::UpWall: return UpWall(now);
-        case Phase::AcrossCeiling: return AcrossCeiling(now);
-        case Phase::Drop: return Drop(now);
-        case Phase::Upright: return Upright(now);
-        case Phase::ToFood: return ToFood(now);
-        case Phase::Eat: return Eat(now);
-        default: return Vec2(0.f);
+        case Phase::Start:
+            return PickTarget(now);
+        case Phase::ToWall:
+            return WalkToWall(now);
+        case Phase::IntoWall:
+            return IntoWall(now);
+        case Phase::UpWall:
+            return UpWall(now);
+        case Phase::AcrossCeiling:
+            return AcrossCeiling(now);
+        case Phase::Drop:
+            return Drop(now);
+        case Phase::Upright:
+            return Upright(now);
+        case Phase::ToFood:
+            return ToFood(now);
+        case Phase::Eat:
+            return Eat(now);
+        default:
+            return Vec2(0.f);
     }
 }
 
@@ -456,7 +478,8 @@ void PlayerBot::Mosquito(float now) {
     const Vec3 target = route_[routeIndex_];
     const Vec3 gap = target - p;
     if (glm::length(gap) < 0.15f) {
-        Log(Format("reached waypoint %.0f at (%.2f, %.2f, %.2f)", static_cast<double>(routeIndex_ + 1), p.x, p.y, p.z));
+        Log(Format("reached waypoint %.0f at (%.2f, %.2f, %.2f)", static_cast<double>(routeIndex_ + 1), p.x,
+                   p.y, p.z));
         if (++routeIndex_ == route_.size()) {
             Log(Format("flew %.1f m", flown_));
             Input::SetAxes(AxisSource::Script, Vec2(0.f));
@@ -481,7 +504,7 @@ void PlayerBot::Mosquito(float now) {
         axes = Vec2(glm::dot(along, right), glm::dot(along, forward)) * slow;
     }
     Input::SetAxes(AxisSource::Script, axes);
-    const int want = gap.y > 0.08f ? static_cast<int>(Key::Space)
+    const int want = gap.y > 0.08f    ? static_cast<int>(Key::Space)
                      : gap.y < -0.08f ? static_cast<int>(Key::LeftShift)
                                       : 0;
     if (want != held_) {

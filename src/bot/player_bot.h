@@ -15,13 +15,13 @@
 //   PlayerBot bot(scene);
 //   each frame: Input::BeginFrame(); bot.BeforeFrame(); scene.Frame(dt);
 
-#include <string>
-#include <vector>
-
 #include "platform/scene/math.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene.h"
 #include "world/foods.h"
+
+#include <string>
+#include <vector>
 
 namespace ph {
 
@@ -49,7 +49,19 @@ public:
     static std::string SurfaceName(const Transform& creature);
 
 private:
-    enum class Phase { Start, ToWall, IntoWall, UpWall, AcrossCeiling, Drop, Upright, ToFood, Eat, Fly, Done };
+    enum class Phase {
+        Start,
+        ToWall,
+        IntoWall,
+        UpWall,
+        AcrossCeiling,
+        Drop,
+        Upright,
+        ToFood,
+        Eat,
+        Fly,
+        Done
+    };
 
     void Cockroach(float now);
     // The cockroach's phases: each returns this frame's joystick.

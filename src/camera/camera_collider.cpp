@@ -78,8 +78,10 @@ void CameraCollider::OnLateTick() {
     Transform* p = player.get();
     if (!p) return;
     FreeLookRig* rig = rig_.get();
-    if (rig) rig->UpdateRig();
-    else transform().SetLocalPosition(lastPos);
+    if (rig)
+        rig->UpdateRig();
+    else
+        transform().SetLocalPosition(lastPos);
     const Vec3 up = SafeNormalize(p->up());
     // Under something low (a shelf board, a sofa) the line starts in the gap, not inside the board.
     float lift = playerLift;
@@ -130,9 +132,12 @@ void CameraCollider::OnLateTick() {
         return;
     }
     const Vec3 look = p->position() - at;
-    const Vec3 hint = std::abs(glm::dot(SafeNormalize(look), Vec3(0, 1, 0))) < 0.97f ? Vec3(0, 1, 0) : p->forward();
-    if (glm::length(look) > 1e-5f) transform().SetPositionAndRotation(at, LookRotation(look, hint));
-    else transform().SetPosition(at);
+    const Vec3 hint =
+        std::abs(glm::dot(SafeNormalize(look), Vec3(0, 1, 0))) < 0.97f ? Vec3(0, 1, 0) : p->forward();
+    if (glm::length(look) > 1e-5f)
+        transform().SetPositionAndRotation(at, LookRotation(look, hint));
+    else
+        transform().SetPosition(at);
 }
 
 }  // namespace ph

@@ -20,15 +20,15 @@ namespace ph {
 class CameraCollider : public Component {
 public:
     // Authored.
-    Ref<Transform> player;        // where the occlusion ray starts
-    float playerLift = 0.02f;     // m along the player's up: the ray starts above its back, clear of the lens
-    float clearance = 0.03f;      // m kept between the camera and a surface (the near plane is 0.01 m)
-    float minDistance = 0.04f;    // m: never closer to the player than this
-    float easeOut = 3.f;          // 1/s back out once the way is clear
+    Ref<Transform> player;      // where the occlusion ray starts
+    float playerLift = 0.02f;   // m along the player's up: the ray starts above its back, clear of the lens
+    float clearance = 0.03f;    // m kept between the camera and a surface (the near plane is 0.01 m)
+    float minDistance = 0.04f;  // m: never closer to the player than this
+    float easeOut = 3.f;        // 1/s back out once the way is clear
 
-    RaycastHit hit;       // the last hit
-    Vec3 lastPos{0.f};    // the authored local position, taken at start
-    float maxDis = 0.f;   // distance from the player to where the camera belongs (kept current)
+    RaycastHit hit;      // the last hit
+    Vec3 lastPos{0.f};   // the authored local position, taken at start
+    float maxDis = 0.f;  // distance from the player to where the camera belongs (kept current)
 
     static void Describe(TypeBuilder<CameraCollider>& t);
 

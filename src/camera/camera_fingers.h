@@ -3,9 +3,9 @@
 // belongs to that control until it lifts, even once it slides off it; asking "over the UI?" each frame
 // alone would let a thumb leaving the joystick's rim start orbiting.
 
-#include <vector>
-
 #include "platform/input/input.h"
+
+#include <vector>
 
 namespace ph {
 

@@ -15,9 +15,9 @@ class MobileVisionInput : public Component {
 public:
     // Authored.
     Ref<FreeLookRig> freeLookRig;
-    Vec3 lastPos{0.f};    // pointer position at the previous drag step, pixels (z unused)
-    float xSpeed = 4.f;   // degrees of the X axis per dragged frame
-    float ySpeed = 2.f;   // of the Y axis per dragged frame (the rig clamps it to 0..1)
+    Vec3 lastPos{0.f};   // pointer position at the previous drag step, pixels (z unused)
+    float xSpeed = 4.f;  // degrees of the X axis per dragged frame
+    float ySpeed = 2.f;  // of the Y axis per dragged frame (the rig clamps it to 0..1)
 
     static void Describe(TypeBuilder<MobileVisionInput>& t);
 

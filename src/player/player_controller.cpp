@@ -114,7 +114,8 @@ void PlayerController::ViewSteering(const Transform& camera, const Vec3& up, Vec
                                     const Quat& carry) {
     const Vec3 n = SafeNormalize(up);
     const auto onSurface = [&](const Vec3& v) { return v - n * glm::dot(v, n); };
-    const Vec3 camForward = carry * camera.forward(), camUp = carry * camera.up(), camRight = carry * camera.right();
+    const Vec3 camForward = carry * camera.forward(), camUp = carry * camera.up(),
+               camRight = carry * camera.right();
     // Away from the camera while the view runs along the surface; the screen's up takes over as the
     // view turns square onto it, where "away" has no length left.
     const Vec3 away = onSurface(camForward);
@@ -222,10 +223,10 @@ float PlayerController::FreeWay(const Vec3& way, float want) {
 }
 
 // A creature lying on its back or side (off a fall, a knock) would press itself away from what it
-// lies on and walk upside down; one that landed askew would walk on tilted. Once its feet have found nothing for a moment while it touches
-// something well away from under its feet, it rolls onto its feet on that surface, in about half a
-// second, and goes on rolling until it stands square on it. A restore (which sets it upright on
-// purpose, to let go of a ceiling) is left alone; so is a creature hanging over an edge (what it
+// lies on and walk upside down; one that landed askew would walk on tilted. Once its feet have found nothing
+// for a moment while it touches something well away from under its feet, it rolls onto its feet on that
+// surface, in about half a second, and goes on rolling until it stands square on it. A restore (which sets it
+// upright on purpose, to let go of a ceiling) is left alone; so is a creature hanging over an edge (what it
 // touches is still mostly under its feet).
 bool PlayerController::Righting(float dt) {
     PlayerManager* pm = playerManager.get();
@@ -247,15 +248,17 @@ bool PlayerController::Righting(float dt) {
     if (righting_ && square > kSquareCos) righting_ = false;
     if (!righting_) {
         // Pitching onto a wall or a ceiling ahead passes through the same tilts: that is climbing.
-        const bool climbing =
-            feet && playerForward > 0.f && RayFromBody(bodyT.position(), SafeNormalize(bodyT.forward()), &ahead);
+        const bool climbing = feet && playerForward > 0.f &&
+                              RayFromBody(bodyT.position(), SafeNormalize(bodyT.forward()), &ahead);
         // Standing on something but tilted against it (landed askew off a chair leg): square up too.
-        const bool lying = feet ? square < kSquareCos : feetLostFor_ >= kFeetLostGrace && square < kOffFeetCos;
+        const bool lying =
+            feet ? square < kSquareCos : feetLostFor_ >= kFeetLostGrace && square < kOffFeetCos;
         if (climbing || !lying) return false;
         righting_ = true;
     }
     const Quat roll = FromToRotation(up, target);
-    transform().SetRotation(Slerp(IdentityQuat(), roll, Clamp01(kRightingRate * dt)) * transform().rotation());
+    transform().SetRotation(Slerp(IdentityQuat(), roll, Clamp01(kRightingRate * dt)) *
+                            transform().rotation());
     return true;
 }
 
@@ -384,7 +387,8 @@ void PlayerController::OnContactStay(const ContactInfo& contact) {
         return t.mine.get() == contact.thisCollider && t.other.get() == contact.collider;
     });
     if (!known)
-        touching.push_back({contact.thisCollider->RefTo(contact.thisCollider), contact.collider->RefTo(contact.collider)});
+        touching.push_back(
+            {contact.thisCollider->RefTo(contact.thisCollider), contact.collider->RefTo(contact.collider)});
     inGround = true;
     if (!contact.thisCollider->isTrigger) {
         // Out of the surface, towards the creature: the pair's normal can come the other way round
@@ -399,7 +403,8 @@ void PlayerController::OnContactExit(const ContactInfo& contact) {
     if (gameMode == GameMode::Cockroach && inGround && playerRigidbody)
         playerRigidbody->SetVelocity(Vec3(0.f));
     std::erase_if(touching, [&](const Touch& t) {
-        return !t.mine || !t.other || (t.mine.get() == contact.thisCollider && t.other.get() == contact.collider);
+        return !t.mine || !t.other ||
+               (t.mine.get() == contact.thisCollider && t.other.get() == contact.collider);
     });
     inGround = !touching.empty();
 }

@@ -41,11 +41,11 @@ public:
     // instead of up = forward and sideways = turn.
     bool cameraRelative = false;
 
-    Vec3 playerMove{0.f};      // the wanted direction, in the creature's local frame after each step
-    float playerTurn = 0.f;    // radians from forward, -pi..pi, positive to the right
+    Vec3 playerMove{0.f};       // the wanted direction, in the creature's local frame after each step
+    float playerTurn = 0.f;     // radians from forward, -pi..pi, positive to the right
     float playerForward = 0.f;  // -1..1 along forward
-    bool inGround = false;     // touching any collider (while at least one contact lasts)
-    bool inJump = false;       // a jump force is fading
+    bool inGround = false;      // touching any collider (while at least one contact lasts)
+    bool inJump = false;        // a jump force is fading
     float nextJumpForwardF = 0.f;
     float nextJumpUpF = 0.f;
     Ref<Animator> animator;  // the model's animator
@@ -114,7 +114,7 @@ private:
     struct Touch {
         Ref<Collider> mine, other;
     };
-    std::vector<Touch> touching;  // the contact pairs that last, ours and theirs
+    std::vector<Touch> touching;         // the contact pairs that last, ours and theirs
     Vec3 contactNormal_{0.f, 1.f, 0.f};  // of the latest solid contact, out of the surface
     float feetLostFor_ = 0.f;            // s the ray below has found nothing
     bool righting_ = false;              // rolling onto its feet

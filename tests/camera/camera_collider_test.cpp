@@ -32,7 +32,8 @@ TEST(CameraColliderRoom, AWallInBetweenMovesTheCameraOntoItAtOnceAndItEasesBackO
     collider->playerLift = 0.f;
     scene.Frame(1 / 60.f);
     const float full = std::sqrt(0.5f * 0.5f + 0.1f * 0.1f);
-    EXPECT_NEAR(glm::distance(cam->transform().position(), Vec3(0, 0.1f, -0.5f)), 0.f, 1e-4f) << "at its offset";
+    EXPECT_NEAR(glm::distance(cam->transform().position(), Vec3(0, 0.1f, -0.5f)), 0.f, 1e-4f)
+        << "at its offset";
 
     GameObject* wall = test::AddBox(scene, "Wall", Vec3(0, 0.5f, -0.3f), Vec3(2, 1, 0.02f));
     scene.Frame(1 / 60.f);
@@ -69,20 +70,21 @@ protected:
     // Nothing solid around the lens, inside the house's walls, and a clear view of the creature.
     void ExpectGoodView(const char* where) {
         const Vec3 c = camera->position(), r = roach.position(), u = roach.transform().up();
-        SCOPED_TRACE(testing::Message() << where << "; creature at " << r.x << ", " << r.y << ", " << r.z << " up "
-                                        << u.x << ", " << u.y << ", " << u.z);
+        SCOPED_TRACE(testing::Message() << where << "; creature at " << r.x << ", " << r.y << ", " << r.z
+                                        << " up " << u.x << ", " << u.y << ", " << u.z);
         // Within the outer walls' outer faces: a creature on a window pane sits in the wall's depth.
         EXPECT_TRUE(c.x > -6.2f && c.x < 6.2f && c.z > -4.2f && c.z < 4.2f && c.y > 0.f && c.y < 2.6f)
             << "outside the house at " << c.x << ", " << c.y << ", " << c.z;
         for (Collider* hit : world->OverlapSphere(c, 0.01f, kAllLayers, false))
             if (&hit->gameObject().root() != roach.root)
-                ADD_FAILURE() << "inside " << hit->gameObject().name() << " at " << c.x << ", " << c.y << ", " << c.z;
+                ADD_FAILURE() << "inside " << hit->gameObject().name() << " at " << c.x << ", " << c.y << ", "
+                              << c.z;
         // The line the collider keeps clear: to the creature's back.
         const Vec3 from = roach.position() + roach.transform().up() * collider->playerLift;
         for (const RaycastHit& h : world->RaycastAll(from, c - from, glm::distance(from, c)))
             if (&h.object->root() != roach.root) {
-                ADD_FAILURE() << h.object->root().name() << "/" << h.object->name() << " hides the creature; camera at " << c.x << ", " << c.y << ", "
-                              << c.z;
+                ADD_FAILURE() << h.object->root().name() << "/" << h.object->name()
+                              << " hides the creature; camera at " << c.x << ", " << c.y << ", " << c.z;
                 break;
             }
     }
@@ -117,8 +119,10 @@ TEST_F(CameraInTheHouse, NeverInsideASolidNorOutsideTheHouseWhereverTheCreatureI
         for (const Vec3& d : toWalls) {
             const float reach = std::abs(d.x) > 0 ? (r.x1 - r.x0) / 2 - 0.06f : (r.z1 - r.z0) / 2 - 0.06f;
             const float yaw = std::atan2(d.x, d.z) * kRad2Deg;
-            poses.push_back({std::string(r.name) + " floor by a wall", mid + d * reach, AngleAxis(yaw, Vec3(0, 1, 0))});
-            poses.push_back({std::string(r.name) + " floor", mid + d * 0.3f, AngleAxis(yaw + 45.f, Vec3(0, 1, 0))});
+            poses.push_back(
+                {std::string(r.name) + " floor by a wall", mid + d * reach, AngleAxis(yaw, Vec3(0, 1, 0))});
+            poses.push_back(
+                {std::string(r.name) + " floor", mid + d * 0.3f, AngleAxis(yaw + 45.f, Vec3(0, 1, 0))});
             // Walls: a metre up the first solid wall that way, heading up.
             RaycastHit hit;
             const Vec3 eye = mid + Vec3(0, 1.f, 0);
@@ -135,7 +139,8 @@ TEST_F(CameraInTheHouse, NeverInsideASolidNorOutsideTheHouseWhereverTheCreatureI
     for (const Pose& p : poses) {
         // Furniture may stand on the spot: a creature cannot be there.
         bool taken = false;
-        for (Collider* c : world->OverlapSphere(p.at + p.rotation * Vec3(0, 0.008f, 0), 0.006f, kAllLayers, false))
+        for (Collider* c :
+             world->OverlapSphere(p.at + p.rotation * Vec3(0, 0.008f, 0), 0.006f, kAllLayers, false))
             taken |= &c->gameObject().root() != roach.root;
         if (taken) continue;
         ++tried;

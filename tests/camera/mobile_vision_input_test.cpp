@@ -14,8 +14,8 @@ protected:
     void SetUp() override {
         UiFixture::SetUp();
         // The joystick bottom left, a button bottom right, both 200 canvas units across.
-        GameObject* stick = ImageRect("Joystick", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pos = {200, 200},
-                                                   .size = {200, 200}});
+        GameObject* stick = ImageRect(
+            "Joystick", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pos = {200, 200}, .size = {200, 200}});
         GameObject* knob = ImageRect("Handle", {.size = {60, 60}}, stick);
         auto* joystick = stick->AddComponent<VirtualJoystick>();
         joystick->handle = knob->GetComponent<RectTransform>()->RefTo(knob->GetComponent<RectTransform>());
@@ -65,9 +65,9 @@ TEST_F(MobileVisionInputTest, EachDraggedFrameStepsOneAxisWhateverTheDragsLength
         Vec2 move;  // pixels per frame
         float dx, dy;
     } cases[] = {
-        {{3, 1}, 1, 0},     // slow, mostly right: one X step
-        {{-80, 10}, -1, 0}, // fast left
-        {{2, -30}, 0, 1},   // down the screen raises the rig
+        {{3, 1}, 1, 0},      // slow, mostly right: one X step
+        {{-80, 10}, -1, 0},  // fast left
+        {{2, -30}, 0, 1},    // down the screen raises the rig
         {{0, 5}, 0, -1},
     };
     for (const Case& c : cases) {

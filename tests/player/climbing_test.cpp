@@ -6,8 +6,9 @@
 #include "player_fixture.h"
 #include "world/foods.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace ph {
 namespace {
@@ -91,6 +92,38 @@ TEST_F(ClimbingTest, CrossesTheCornerBetweenTwoWalls) {
     EXPECT_NEAR(roach.position().z, -4.f, 0.02f) << "on the south wall";
     EXPECT_GT(roach.position().x, -5.9f) << "and on along it";
     EXPECT_GT(roach.position().y, 0.5f) << "without sliding down";
+}
+
+TEST_F(ClimbingTest, WalkingIntoLowFurnitureItClimbsAndNeverSitsWedged) {
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float yaw;  // facing the furniture
+    } cases[] = {
+        {"the pantry's bottom shelf", {2.4f, 0.f, -0.75f}, 0.f},
+        {"the TV cabinet's plinth", {-1.75f, 0.f, -0.3f}, 90.f},
+        {"the sofa's feet", {-4.85f, 0.f, -0.9f}, -90.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaceAt(c.at, AngleAxis(c.yaw, Vec3(0, 1, 0)));
+        test::Joystick(0.f, 1.f);
+        float highest = 0.f;
+        Vec3 windowStart = roach.position();
+        for (int f = 1; f <= 60 * 8; ++f) {
+            test::RunFrames(scene, 1);
+            highest = std::max(highest, roach.position().y);
+            // Every two seconds it has got somewhere: climbing, turning onto a face, or falling.
+            if (f % 120 == 0) {
+                EXPECT_GT(glm::distance(roach.position(), windowStart), 0.01f)
+                    << "wedged at " << roach.position().x << ", " << roach.position().y << ", "
+                    << roach.position().z;
+                windowStart = roach.position();
+            }
+        }
+        test::Joystick(0.f, 0.f);
+        EXPECT_GT(highest, 0.04f) << "never climbed it";
+    }
 }
 
 TEST_F(ClimbingTest, ACreatureDroppedOnItsBackOrSideIsOnItsFeetWithinASecond) {

@@ -98,7 +98,9 @@ TEST_F(HouseMealsTest, EatenFoodEmptiesItsSpawnPointAndTheHouseServesItAgain) {
         const bool leavesSomething = static_cast<bool>(food->finishPre);
         const bool poisoned = food->GetComponent<Toxic>() != nullptr;
         ASSERT_TRUE(EatUp(eating, 2.f * food->eatTime)) << "eaten up";
-        if (!poisoned) EXPECT_GT(roach.manager->maxHp, maxBefore) << "a meal adds to the maximum";
+        if (!poisoned) {
+            EXPECT_GT(roach.manager->maxHp, maxBefore) << "a meal adds to the maximum";
+        }
         (leavesSomething ? stays : refills).push_back(point.foods ? point.foods->name() : "");
         EXPECT_EQ(static_cast<bool>(point.foods), leavesSomething) << "only a leftover holds the point";
     }

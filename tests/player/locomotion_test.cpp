@@ -1,12 +1,13 @@
 // The cockroach's locomotion in the real house with real physics: walking, turning, climbing from
 // the floor up a wall onto the ceiling, falling off a table's edge, jumping.
+#include "bot/player_bot.h"
 #include "platform/input/input.h"
 #include "platform/scene/time.h"
-#include "bot/player_bot.h"
 #include "player_fixture.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace ph {
 namespace {
@@ -141,7 +142,9 @@ TEST_F(LocomotionTest, WalksOffATableEdgeAndFallsWithoutSteering) {
             break;
         }
         // The first frame in the air may hold no fixed step yet, so no tick has switched gravity on.
-        if (f > 0) EXPECT_TRUE(roach.body->useGravity);
+        if (f > 0) {
+            EXPECT_TRUE(roach.body->useGravity);
+        }
     }
     EXPECT_NEAR(landed.y, 0.f, 0.01f) << "on the floor";
     EXPECT_NEAR(landed.x, leftAt.x, 0.01f);

@@ -441,8 +441,9 @@ def shelf_unit(name, pos, yaw, w, d, h, boards, color, back=None):
         piece(name + "Top", [-w / 2, h - t, -d / 2], [w / 2, h, d / 2], color),
     ]
     for i, y in enumerate(boards):
-        # A bottom board stands on the floor: a slit under it a few millimetres high would trap a cockroach.
-        lo = 0.0 if y - t < 0.015 else y - t
+        # A bottom board stands on the floor: a cockroach could creep into a slit under it lower than
+        # it is long, and could not turn in it to climb out.
+        lo = 0.0 if y - t < 0.04 else y - t
         kids.append(piece(f"ShelfTop{i + 1}", [-w / 2 + t, lo, -d / 2 + 0.012], [w / 2 - t, y, d / 2], color))
     return group(name, pos=pos, yaw=yaw, children=kids)
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <unistd.h>
 #include <vector>
 
 namespace ph {
@@ -142,7 +143,8 @@ bool NavMeshCache::Store(const std::string& name, uint64_t key, const NavMesh& m
 
     const std::string path = PathFor(name);
     static std::atomic<unsigned> serial{0};
-    const std::string temp = path + ".tmp" + std::to_string(++serial);
+    // Unique per process and call: two games (or two loads) writing at once never share a file.
+    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     bool ok = false;

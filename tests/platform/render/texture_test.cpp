@@ -1,5 +1,6 @@
 #include "platform/content/content_paths.h"
 #include "platform/render/image_io.h"
+#include "platform/render/material.h"
 #include "platform/render/texture_2d.h"
 #include "platform/scene/debug_log.h"
 
@@ -99,6 +100,27 @@ TEST(Texture2D, LoadReadsContentPngsBottomRowFirstAndSharesThem) {
     const auto lines = Debug::RecentLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("Missing"), std::string::npos);
+
+    // A material names a content texture without decoding it; the first read decodes (and
+    // shares) it, and a texture that cannot be loaded leaves the property unset.
+    Texture2D::ClearCache();
+    auto material = Material::Create("Sky");
+    material->SetTextureFile("_Tex", "Stripe");
+    material->SetTextureFile("_Other", "Missing");
+    EXPECT_TRUE(material->HasTexture("_Tex"));
+    std::filesystem::remove(root / "textures" / "Stripe.png");
+    EXPECT_EQ(material->GetTexture("_Tex"), nullptr) << "the file is read on first use, not when named";
+    EXPECT_FALSE(material->HasTexture("_Tex"));
+    ASSERT_TRUE(WritePng((root / "textures" / "Stripe.png").string(), image));
+    material->SetTextureFile("_Tex", "Stripe");
+    TexturePtr lazy = material->GetTexture("_Tex");
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_EQ(lazy, Texture2D::Load("Stripe"));
+    EXPECT_EQ(material->GetTexture("_Tex"), lazy);
+    EXPECT_EQ(material->GetTexture("_Other"), nullptr);
+    EXPECT_FALSE(material->HasTexture("_Other"));
+    material->SetTextureFile("_Tex", "");
+    EXPECT_FALSE(material->HasTexture("_Tex"));
 
     Texture2D::ClearCache();
     ContentPaths::SetRoot(oldRoot);
