@@ -25,10 +25,7 @@
 #include "platform/ui/ui_components.h"
 #include "player/player_components.h"
 #include "ui/game_ui_components.h"
-<<<<<<< HEAD
 #include "ui/guide_components.h"
-=======
->>>>>>> main
 #include "world/world_components.h"
 
 namespace ph {
