@@ -1,6 +1,9 @@
 // The guidance markers: the screen-edge marker on a real camera and canvas, the guide line on a real
 // navmesh.
 #include "../player/player_fixture.h"
+#include "core/game_event.h"
+#include "core/game_manager.h"
+#include "platform/content/scene_loader.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/render/screen.h"
 #include "platform/scene/time.h"
@@ -202,6 +205,78 @@ TEST_F(GuideLineTest, TheLineFollowsTheNavmeshPathAndTheGuideEndsOnArrival) {
     scene.Frame(kFrame);
     EXPECT_EQ(line->positionCount(), 0);
     EXPECT_FALSE(guide->activeSelf());
+}
+
+// The first game of each mode in the real house: the guide the game manager shows exists and leads, and
+// the tutorial's closing tips wait for it.
+class FirstGameGuideTest : public testing::Test {
+protected:
+    void SetUp() override { test::ResetWorld(); }
+    void TearDown() override {
+        scene.Clear(false);
+        GameEvent::Close();
+        GameModeState::gameMode = GameMode::Mosquito;
+    }
+    // A first game: no games counted yet. The HUD is switched off so the test reads the tip queue.
+    GameManager* LoadFirstGame(GameMode mode) {
+        GameModeState::gameMode = mode;
+        const LoadResult loaded =
+            SceneLoader::LoadAndSwitch("GameMode" + std::to_string(ModeNumber(mode)), scene);
+        EXPECT_TRUE(loaded.ok) << loaded.error;
+        EXPECT_TRUE(BakeFromScene(scene).success);
+        if (GameObject* hud = scene.Find("GamePlayUI")) hud->SetActive(false);
+        return GameManager::instance;
+    }
+    std::vector<std::string> DrainTips() {
+        std::vector<std::string> out;
+        while (auto e = GameEvent::PopEvent()) out.push_back(e->context);
+        return out;
+    }
+
+    Scene scene;
+};
+
+TEST_F(FirstGameGuideTest, TheRedLineLeadsToTheTableAndTheNextTipsComeOnlyWhenItIsDone) {
+    GameManager* gm = LoadFirstGame(GameMode::Cockroach);
+    ASSERT_TRUE(gm);
+    GameObject* guide = gm->newPlayerTip.get();
+    ASSERT_TRUE(guide);
+    EXPECT_TRUE(guide->activeSelf());
+    test::Creature player = test::ScenePlayer(scene);
+    const Vec3 target = scene.Find("NewPlayerTipTarget")->transform().position();
+    test::RunFrames(scene, 3);
+    EXPECT_EQ(DrainTips(), (std::vector<std::string>{"你是一只蟑螂。", "你需要击败所有的人类。",
+                                                     "你很饿，先去找点吃的吧。", "跟随红线移动"}));
+    const LineRenderer* line = guide->GetComponent<LineRenderer>();
+    ASSERT_GE(line->positionCount(), 2);
+    const Vec3 from = line->positions.front(), to = line->positions.back();
+    EXPECT_LT(glm::distance(Vec2(from.x, from.z), Vec2(player.position().x, player.position().z)), 0.3f);
+    EXPECT_LT(glm::distance(Vec2(to.x, to.z), Vec2(target.x, target.z)), 0.3f);
+    EXPECT_GT(line->color.r, 0.9f);
+    EXPECT_LT(line->color.g, 0.2f);
+
+    test::RunFrames(scene, 60);
+    EXPECT_TRUE(guide->activeSelf());
+    EXPECT_TRUE(DrainTips().empty()) << "the closing tips wait for the guide";
+
+    test::Place(player, Vec3(target.x + 0.05f, 0.f, target.z), -90.f);
+    test::RunFrames(scene, 3);
+    EXPECT_FALSE(guide->activeSelf());
+    EXPECT_EQ(DrainTips(), (std::vector<std::string>{"桌上好像有水果可以吃", "爬上去看看"}));
+}
+
+TEST_F(FirstGameGuideTest, TheMosquitosMarkerShowsTheWayAndTheDistanceToTheBedroom) {
+    GameManager* gm = LoadFirstGame(GameMode::Mosquito);
+    ASSERT_TRUE(gm);
+    GameObject* guide = gm->newPlayerTip.get();
+    ASSERT_TRUE(guide);
+    EXPECT_TRUE(guide->activeSelf());
+    test::RunFrames(scene, 3);
+    const Vec3 target = scene.Find("NewPlayerTipTarget")->transform().position();
+    const Vec3 at = test::ScenePlayer(scene).position();
+    const Text* distance = scene.FindByPath("NewPlayerTip/Marker/Distance")->GetComponent<Text>();
+    EXPECT_EQ(distance->text, ScreenEdgeTips::DistanceText(glm::distance(target, at)));
+    EXPECT_NE(distance->text, "");
 }
 
 }  // namespace
