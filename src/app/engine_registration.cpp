@@ -26,6 +26,7 @@
 #include "player/player_components.h"
 #include "ui/game_ui_components.h"
 #include "ui/guide_components.h"
+#include "ui/menu_ui_components.h"
 #include "world/world_components.h"
 
 namespace ph {
@@ -51,6 +52,7 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterPlayerComponents(registry);
     RegisterCameraComponents(registry);
     RegisterGameUiComponents(registry);
+    RegisterMenuUiComponents(registry);
     RegisterAdsComponents(registry);
     RegisterGuideComponents(registry);
 }

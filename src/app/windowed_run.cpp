@@ -1,10 +1,10 @@
 #include "app/windowed_run.h"
 
+#include "app/game_loop.h"
+#include "platform/host/desktop_host.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/renderer.h"
-
-#include "app/game_loop.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +42,10 @@ WindowedRunResult RunWindowed(Scene& scene, const WindowedRunOptions& options) {
                       [&] { window->MakeCurrent(); });
         window->SwapBuffers();
         ++result.frames;
+        // The menu's quit button asks the host; on desktop the host is the program itself.
+        if (auto* desktop = dynamic_cast<const DesktopHost*>(&HostBridge::Current());
+            desktop && desktop->quitRequested())
+            break;
     }
     window->MakeCurrent();
     if (options.onClose) options.onClose();

@@ -1,5 +1,7 @@
 #include "audio/audio_manager.h"
 
+#include "platform/scene/scene.h"
+
 namespace ph {
 
 void AudioManager::Describe(TypeBuilder<AudioManager>& t) {
@@ -19,7 +21,16 @@ void AudioManager::PlaySound(AudioSource* soundPlayer, const std::string& name) 
     soundPlayer->PlayOneShot(name);
 }
 
-void AudioManager::OnCreate() { instance = this; }
+void AudioManager::OnCreate() {
+    // The manager kept across scene loads (the menu's) holds the switches the player set. A scene that
+    // brings its own, so that it also runs when started directly, gives way to it: managers never
+    // pile up and the switches survive every load.
+    if (instance && instance != this && instance->gameObject().keepAcrossLoads()) {
+        scene()->Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+}
 
 void AudioManager::OnDestroy() {
     if (instance == this) instance = nullptr;

@@ -2,6 +2,7 @@
 
 #include "audio/audio_manager.h"
 #include "core/game_event.h"
+#include "core/game_load.h"
 #include "core/game_mode_state.h"
 #include "platform/prefs/preferences.h"
 #include "platform/render/render_settings.h"
@@ -159,6 +160,11 @@ void GameManager::HoldPlayer(bool hold) {
 }
 
 void GameManager::OnTick() {
+    // A "continue" takes effect here, after every creation and start of the scene.
+    if (GameLoad::loadGame) {
+        GameLoad::loadGame = false;
+        if (GameLoad::perform) GameLoad::perform(ModeNumber(GameModeState::gameMode));
+    }
     GuideTutorial();
     Respawn(mouseRebirths);
     Respawn(spiderRebirths);
