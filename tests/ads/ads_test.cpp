@@ -1,8 +1,10 @@
+#include "../player/player_fixture.h"
 #include "ads/ads_manager.h"
 #include "ads/android_tool.h"
 #include "ads/get_add_blood.h"
 #include "core/game_manager.h"
 #include "core/game_mode_state.h"
+#include "platform/content/scene_loader.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/test_host.h"
 #include "platform/prefs/preferences.h"
@@ -293,6 +295,33 @@ TEST_F(AdsTest, DesktopStandInGrantsWhenWatchedToTheEndAndNotWhenClosed) {
     EXPECT_EQ(player->hp(), 10);
     scene.Clear(false);
     HostBridge::SetCurrent(&host);
+}
+
+// The real main menu: mode 2 starts locked, its cover asks for the unlocking advert, and the unlock
+// holds at the next start of the menu.
+TEST(AdsMenuTest, TheMode2CoverAsksForTheAdvertAndStaysAwayOnceUnlocked) {
+    test::ResetWorld();
+    TestHost host;
+    HostBridge::SetCurrent(&host);
+    Scene scene;
+    auto cover = [&] { return scene.FindByPath("MenuCanvas/ModeSelectUI/LockMode2"); };
+    ASSERT_TRUE(SceneLoader::LoadAndSwitch("MainMenu", scene).ok);
+    scene.Frame(1.f / 60.f);
+    ASSERT_TRUE(cover());
+    EXPECT_TRUE(cover()->activeSelf());
+    cover()->GetComponent<Button>()->Click();
+    EXPECT_EQ(host.CallsOf("GameVideo1"), (std::vector<TestHost::Call>{{"GameVideo1", {"1"}}}));
+    EXPECT_TRUE(cover()->activeSelf()) << "not before the advert was watched";
+    EXPECT_TRUE(host.Deliver("AndroidObj", "AdSuccessCallBack", "1"));
+    EXPECT_FALSE(cover()->activeSelf());
+    EXPECT_EQ(Preferences::Global().GetInt("UnlockMode2"), 1);
+
+    ASSERT_TRUE(SceneLoader::LoadAndSwitch("MainMenu", scene).ok);
+    scene.Frame(1.f / 60.f);
+    EXPECT_FALSE(cover()->activeSelf());
+    scene.Clear(false);
+    HostBridge::SetCurrent(nullptr);
+    Preferences::Global().DeleteAll();
 }
 
 }  // namespace
