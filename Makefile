@@ -6,7 +6,7 @@ ARGS ?=
 # The sub-makes CMake runs would announce every directory they enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: play test bench deps release format clean
+.PHONY: play test bench deps release format clean save-kill-soak
 
 deps:
 	@tools/install-deps
@@ -27,6 +27,13 @@ test: deps
 
 bench: release
 	@tools/run-benches $(RELEASE_DIR)
+
+# 1,000 kills of a process in the middle of saving the game (make test runs 200): never a mixed save.
+SAVE_KILLS ?= 1000
+save-kill-soak: deps
+	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DPESTHOUSE_SANITIZE=ON -DPESTHOUSE_BENCH=OFF > /dev/null
+	@cmake --build $(TEST_DIR) -j$(JOBS) --target test_save_game
+	@PH_SAVE_KILLS=$(SAVE_KILLS) $(TEST_DIR)/tests/core/test_save_game --gtest_filter='SaveGameCrash.*'
 
 # Rewrites the C++ files of src/ tests/ bench/ tools/ as .clang-format says; `make test` checks them.
 format: deps

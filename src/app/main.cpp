@@ -13,6 +13,7 @@
 #include "bot/player_bot.h"
 #include "core/game_manager.h"
 #include "core/game_mode_state.h"
+#include "humans/household.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/content_paths.h"
 #include "platform/content/scene_loader.h"
@@ -176,5 +177,6 @@ int main(int argc, char** argv) {
                    .c_str(),
                stdout);
     if (const GameManager* game = GameManager::instance) std::fputs(game->ClockReport().c_str(), stdout);
+    std::fputs(HumanDiaryReport().c_str(), stdout);
     return Finish(scene, 0);
 }

@@ -4,6 +4,7 @@
 #include "core/game_event.h"
 #include "core/game_load.h"
 #include "core/game_mode_state.h"
+#include "core/i_human_state.h"
 #include "platform/prefs/preferences.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/texture_2d.h"
@@ -11,6 +12,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "player/player_controller.h"
+#include "player/player_manager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -124,6 +126,16 @@ void GameManager::OnCreate() {
     SetCurrentTimeSkyBox();
     CountGamePlayed();
     StartTutorial();
+}
+
+void GameManager::OnStart() {
+    // The player's vitals reach each human by its blood type.
+    PlayerManager* vitals = player ? player->GetComponent<PlayerManager>() : nullptr;
+    if (!vitals) return;
+    vitals->bloodHumans[static_cast<size_t>(BloodType::Girl)] = girl;
+    vitals->bloodHumans[static_cast<size_t>(BloodType::Woman)] = woman;
+    vitals->bloodHumans[static_cast<size_t>(BloodType::Man)] = man;
+    vitals->bloodHumans[static_cast<size_t>(BloodType::Expert)] = expert;
 }
 
 void GameManager::OnDestroy() {
@@ -281,6 +293,32 @@ void GameManager::SetCurrentTimeSkyBox() {
     RenderSettings::Of(*scene()).skybox->SetTextureFile("_Tex", *sky);
 }
 
+bool GameManager::GameWon() const {
+    if (GameModeState::gameMode == GameMode::Cockroach) {
+        for (const Ref<GameObject>* human : {&woman, &girl, &man}) {
+            const IHumanState* s = *human ? (*human)->GetComponent<IHumanState>() : nullptr;
+            if (!s || !s->inDeadState()) return false;
+        }
+        return true;
+    }
+    // A human that was never there (the expert between visits) counts as gone.
+    for (const Ref<GameObject>* human : {&girl, &woman, &man, &expert})
+        if (*human && (*human)->activeInHierarchy()) return false;
+    return true;
+}
+
+void GameManager::OnFixedTick() {
+    if (!GameWon()) return;
+    if (!firstWin_) {
+        firstWin_ = Win{day, hour, minute, Time::time()};
+        char line[96];
+        std::snprintf(line, sizeof line, "game won: day %d, %02d:%02d", day, hour, static_cast<int>(minute));
+        Debug::Log(line);
+    }
+    // Every step, as long as it holds: the screen only keeps itself shown.
+    if (gameWin) gameWin();
+}
+
 std::string GameManager::ClockReport() const {
     // hh:mm to the nearest minute: the clock drifts a hair behind whole frames.
     int shownDay = day, shownHour = hour, shownMinute = static_cast<int>(std::lround(minute));
@@ -302,7 +340,13 @@ std::string GameManager::ClockReport() const {
         std::snprintf(buf, sizeof buf, "%s day %d %02d:00 at %.1f s", i ? "," : "", c.day, c.hour, c.time);
         out += buf;
     }
-    return out + "\n";
+    out += "\n";
+    if (firstWin_) {
+        std::snprintf(buf, sizeof buf, "  won: day %d, %02d:%02d at %.1f s\n", firstWin_->day, firstWin_->hour,
+                      static_cast<int>(firstWin_->minute), firstWin_->time);
+        out += buf;
+    }
+    return out;
 }
 
 }  // namespace ph

@@ -12,6 +12,8 @@
 #include "platform/scene/reflection.h"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,17 @@ public:
         "BedroomPath", "MouseBedroomPath", "MouseChildroomPath", "MouseKitchenroomPath"};
 
     static inline GameManager* instance = nullptr;
+    // The win screen of the game-flow screens, registered by them when the scene has one; without it
+    // the win is only recorded.
+    static inline std::function<void()> gameWin;
+
+    // When the game was first won: the clock then and the game time.
+    struct Win {
+        int day = 0;
+        int hour = 0;
+        float minute = 0.f;
+        float time = 0.f;
+    };
 
     // Authored.
     Ref<GameObject> player;
@@ -71,7 +84,8 @@ public:
 
     // Built at creation from the containers (each container's active descendants in hierarchy order).
     Route manPath, womanPath, girlPath;
-    std::array<Route, 3> expertPath;  // route 1, route 2, route 1 again
+    static constexpr size_t kExpertRoutes = 3;
+    std::array<Route, kExpertRoutes> expertPath;  // route 1, route 2, route 1 again
     Ref<Transform> toBedroomPath;     // first object tagged "ToBedroomPath"; may be empty
     Route inBedroomPath;
     Ref<Transform> bedroomBedPath;  // first object tagged "BedroomBed"; may be empty
@@ -92,8 +106,15 @@ public:
     // Report lines: the clock now and the hour changes it passed.
     std::string ClockReport() const;
 
+    // Mode 1: the woman, the girl and the man all knocked out; mode 2: all four humans gone.
+    bool GameWon() const;
+    // The first win of this scene, if any.
+    const std::optional<Win>& firstWin() const { return firstWin_; }
+
     void OnCreate() override;
+    void OnStart() override;
     void OnTick() override;
+    void OnFixedTick() override;
     void OnDestroy() override;
 
 private:
@@ -113,6 +134,7 @@ private:
     bool newPlayerTips = false;  // the closing tutorial tips were given
     int gamePlayerCount = 0;     // games of this mode started on this device, this one included
     std::vector<HourChange> hourChanges_;
+    std::optional<Win> firstWin_;
 };
 
 }  // namespace ph

@@ -52,8 +52,7 @@ def rect(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(0, 0), pivot=None):
         c["pivot"] = list(pivot)
     if any(pos):
         c["anchoredPosition"] = list(pos)
-    if any(size):
-        c["sizeDelta"] = list(size)
+    c["sizeDelta"] = list(size)  # the loader's default is 100 x 100
     return c
 
 
