@@ -13,10 +13,18 @@ namespace ph {
 
 WindowedRunResult RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     WindowedRunResult result;
-    std::unique_ptr<Window> window = Window::Open(options.window, &result.error);
-    if (!window) return result;
-    std::unique_ptr<Renderer> renderer = Renderer::Create(&result.error);
-    if (!renderer) return result;
+    Result<std::unique_ptr<Window>> opened = Window::Open(options.window);
+    if (!opened.ok()) {
+        result.error = opened.message();
+        return result;
+    }
+    std::unique_ptr<Window> window = std::move(*opened);
+    Result<std::unique_ptr<Renderer>> started = Renderer::Create();
+    if (!started.ok()) {
+        result.error = started.message();
+        return result;
+    }
+    std::unique_ptr<Renderer> renderer = std::move(*started);
     result.opened = true;
     renderer->SetOverlay(options.overlay);
     if (options.onOpen) options.onOpen(*window);

@@ -79,7 +79,7 @@ GameManager::Route GameManager::RemoveParent(const Route& transforms) {
     return Route(transforms.begin() + 1, transforms.end());
 }
 
-LoadResult GameManager::Validate(Scene& staging) {
+Status GameManager::Validate(Scene& staging) {
     bool gameScene = false;
     for (GameObject* root : staging.roots())
         if (root->GetComponentInChildren<GameManager>(true)) gameScene = true;
@@ -92,7 +92,7 @@ LoadResult GameManager::Validate(Scene& staging) {
     if (missing.empty()) return {};
     const std::string scene =
         staging.name().empty() ? "the game scene" : "game scene \"" + staging.name() + "\"";
-    return LoadResult::Fail(scene + " has no active route container " + missing);
+    return Status::Error(scene + " has no active route container " + missing);
 }
 
 GameManager::Route GameManager::RouteFrom(const char* container) const {
@@ -147,8 +147,8 @@ void GameManager::CountGamePlayed() {
     const std::string key = "GamePlayCount" + std::to_string(ModeNumber(GameModeState::gameMode));
     prefs.SetInt(key, prefs.GetInt(key, 0) + 1);
     gamePlayerCount = prefs.GetInt(key, 0);
-    if (const PrefsResult saved = prefs.Save(); !saved.ok)
-        Debug::LogWarning("GameManager: the games-started count was not saved: " + saved.message);
+    if (const Status saved = prefs.Save(); !saved.ok())
+        Debug::LogWarning("GameManager: the games-started count was not saved: " + saved.message());
 }
 
 void GameManager::StartTutorial() {
@@ -238,10 +238,12 @@ void GameManager::PlayMusic(const std::string& name) {
 
 void GameManager::AdvanceClock() {
     minute += Time::deltaTime();
-    const bool hourChanged = minute >= 60.f;
+    // Frame deltas are floats (1/60 s is not exact): the hour turns on the frame that reaches it
+    // within a hair, not one frame later.
+    const bool hourChanged = minute >= 60.0 - 1e-4;
     if (hourChanged) {
         ++hour;
-        minute = 0.f;  // a long frame still moves the clock by one hour only
+        minute = 0.0;  // a long frame still moves the clock by one hour only
         ChangeHour();
     }
 
@@ -265,7 +267,7 @@ void GameManager::AdvanceClock() {
     }
 
     if (hourChanged) {
-        hourChanges_.push_back({day, hour, Time::time()});
+        hourChanges_.push_back({day, hour, Time::preciseTime()});
         char line[64];
         std::snprintf(line, sizeof line, "clock: day %d, %02d:00", day, hour);
         Debug::Log(line);
@@ -310,7 +312,7 @@ bool GameManager::GameWon() const {
 void GameManager::OnFixedTick() {
     if (!GameWon()) return;
     if (!firstWin_) {
-        firstWin_ = Win{day, hour, minute, Time::time()};
+        firstWin_ = Win{day, hour, static_cast<float>(minute), Time::time()};
         char line[96];
         std::snprintf(line, sizeof line, "game won: day %d, %02d:%02d", day, hour, static_cast<int>(minute));
         Debug::Log(line);

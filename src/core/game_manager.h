@@ -44,7 +44,7 @@ public:
     struct HourChange {
         int day = 0;
         int hour = 0;
-        float time = 0.f;
+        double time = 0.0;
     };
 
     // Every game scene holds these, by name; a scene without one of them fails to load.
@@ -80,7 +80,7 @@ public:
     // The clock: day from 1, hour 0..23, minute 0..60 (one per second of scaled play).
     int day = 1;
     int hour = 6;
-    float minute = 0.f;
+    double minute = 0.0;  // double: summed over a whole game, a float falls behind the frames
 
     // Built at creation from the containers (each container's active descendants in hierarchy order).
     Route manPath, womanPath, girlPath;
@@ -99,7 +99,7 @@ public:
     void SetCurrentTimeSkyBox();
 
     // A scene load step: a scene holding a GameManager must hold every route container, active.
-    static LoadResult Validate(Scene& staging);
+    static Status Validate(Scene& staging);
 
     // Hours passed in this scene, oldest first.
     const std::vector<HourChange>& hourChanges() const { return hourChanges_; }

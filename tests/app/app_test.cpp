@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,17 +53,48 @@ TEST(AppTest, ABrokenSceneExitsNonZeroNamingTheFileAndJsonPath) {
     std::filesystem::remove(path);
 }
 
+TEST(AppTest, BadCommandLinesAndScenePathsFailClearlyWithoutHanging) {
+    const std::string pid = std::to_string(::getpid());
+    const auto dir = std::filesystem::temp_directory_path() / ("ph_scene_dir_" + pid + ".json");
+    std::filesystem::create_directories(dir);
+    const auto fifo = std::filesystem::temp_directory_path() / ("ph_scene_fifo_" + pid + ".json");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string args;
+        int exitCode;
+        const char* mentions;
+    } cases[] = {
+        {"--headless --seconds nan", 2, "--seconds needs a number"},
+        {"--headless --seconds inf", 2, "--seconds needs a number"},
+        {"--headless --seconds 1e30", 2, "--seconds needs a number"},
+        {"--headless --scene /dev/zero", 1, "not a regular file"},
+        {"--headless --scene " + dir.string(), 1, "is a directory"},
+        {"--headless --scene " + fifo.string(), 1, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = RunGame(c.args + " --data-dir " +
+                                    std::filesystem::temp_directory_path().string() + "/ph_app_data_" + pid);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
+    }
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove(fifo);
+}
+
 // A first game of each mode, as a new player would start it: the tutorial holds the creature until
 // its tips have been read, then the bot plays.
 TEST(AppTest, BotRunsClimbToTheCeilingAndEatAsTheCockroachAndFlyARoundAsTheMosquito) {
     const std::string data =
         std::filesystem::temp_directory_path().string() + "/ph_bot_data_" + std::to_string(::getpid());
     std::filesystem::remove_all(data);
-    const RunResult roach = RunGame("--bot --scene GameMode1 --data-dir " + data);
+    // Two game minutes: the meal and the start of the hunt (the whole hunt runs under `make bot-win`).
+    const RunResult roach = RunGame("--bot --scene GameMode1 --seconds 120 --data-dir " + data);
     EXPECT_EQ(roach.exitCode, 0) << roach.output;
     EXPECT_NE(roach.output.find("tip: 你是一只蟑螂。"), std::string::npos) << roach.output;
     EXPECT_NE(roach.output.find("surfaces: floor -> wall -> ceiling"), std::string::npos) << roach.output;
     EXPECT_NE(roach.output.find("meals: 1"), std::string::npos) << roach.output;
+    EXPECT_NE(roach.output.find("climbs to the ceiling above the girl's bed"), std::string::npos) << roach.output;
 
     const RunResult mosquito = RunGame("--bot --scene GameMode2 --data-dir " + data);
     EXPECT_EQ(mosquito.exitCode, 0) << mosquito.output;
@@ -119,6 +151,23 @@ TEST(AppTest, TheRenderLoopBenchReportsItsFrames) {
     EXPECT_NE(r.output.find("resident memory"), std::string::npos) << r.output;
 }
 
+// Given a time, the bot plays all of it: past its round it explores, eats and flees, and the run
+// reports the poses it watched and the memory it used.
+TEST(AppTest, ABotGivenATimeKeepsPlayingUntilItIsUp) {
+    const std::string data =
+        std::filesystem::temp_directory_path().string() + "/ph_soak_data_" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const RunResult r = RunGame("--bot --scene GameMode2 --seconds 75 --data-dir " + data);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("flew "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("keeps playing: explores, eats and flees"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("headless run of GameMode2: 75.0 game seconds"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("soak: 4500 frames"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(", 0 not finite"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("day 1 07:00 at 60.0 s"), std::string::npos) << r.output;
+    std::filesystem::remove_all(data);
+}
+
 TEST(CommandLineTest, ReadsOptionsAndRejectsBadOnes) {
     struct Case {
         std::vector<const char*> args;
@@ -139,6 +188,20 @@ TEST(CommandLineTest, ReadsOptionsAndRejectsBadOnes) {
         {{"--bench-frames", "120"}, true},
         {{"--bench-frames", "0"}, false},
         {{"--bench-frames", "many"}, false},
+        {{"--seconds", "nan"}, false},
+        {{"--seconds", "inf"}, false},
+        {{"--seconds", "-inf"}, false},
+        {{"--seconds", "1e30"}, false},
+        {{"--seconds", "1e400"}, false},
+        {{"--seconds", "0x10"}, false},
+        {{"--seconds", "144001"}, false},
+        {{"--seconds", "144000"}, true},
+        {{"--seconds", "0"}, true},
+        {{"--seconds", ""}, false},
+        {{"--scene", ""}, false},
+        {{"--frames", "100001"}, false},
+        {{"--frames", "-1"}, false},
+        {{"--seed", "18446744073709551616"}, false},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv{const_cast<char*>("pesthouse")};

@@ -69,8 +69,8 @@ protected:
         scene.Clear(false);
         Time::Reset();
         GameModeState::gameMode = static_cast<GameMode>(mode);
-        const LoadResult loaded = SceneLoader::LoadAndSwitch("GameMode" + std::to_string(mode), scene);
-        EXPECT_TRUE(loaded.ok) << loaded.error;
+        const Status loaded = SceneLoader::LoadAndSwitch("GameMode" + std::to_string(mode), scene);
+        EXPECT_TRUE(loaded.ok()) << loaded.message();
         scene.Frame(kDt);
         return *GameManager::instance;
     }
@@ -155,7 +155,9 @@ TEST_F(SaveGameTest, ContinueRestoresTheCockroachTheClockAndTheHumans) {
     HumanOf(gm.woman)->SetHp(40);
     HumanOf(gm.girl)->SetHp(0);
     for (int i = 0; i < 30; ++i) scene.Frame(kDt);  // the humans walk
+    HumanOf(gm.man)->human().ChangeToSleepFBX();
     const Snapshot saved = Take(gm);
+    ASSERT_TRUE(saved.manSleep);
     ASSERT_TRUE(SaveGame::GameSave(1));
 
     GameManager& fresh = Start(1);
@@ -182,6 +184,9 @@ TEST_F(SaveGameTest, ContinueRestoresTheCockroachTheClockAndTheHumans) {
     ExpectNear(got.girl, saved.girl, 0.1f, "girl");
     EXPECT_EQ(got.womanHp, 40);
     EXPECT_EQ(got.girlHp, 0);
+    // Saved asleep: put to bed at once, whatever the scene began with.
+    EXPECT_TRUE(got.manSleep);
+    EXPECT_FALSE(HumanOf(fresh.woman)->human().sleep);
 }
 
 TEST_F(SaveGameTest, ContinueRestoresTheMosquitoKeysButNotItsScale) {

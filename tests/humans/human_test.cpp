@@ -67,7 +67,7 @@ protected:
     void SetUp() override {
         test::ResetWorld();
         test::LoadHouse(scene, GameMode::Cockroach);
-        ASSERT_TRUE(BakeFromScene(scene).success);
+        ASSERT_TRUE(BakeFromScene(scene).ok());
         GameObject* o = scene.Find("Man");
         ASSERT_TRUE(o);
         man = o->GetComponent<Man>();

@@ -43,11 +43,11 @@ protected:
         Write("Broken.json",
               R"({"name": "Broken", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
         // The current scene: a loading screen as the menu and the game scenes author it.
-        const LoadResult r = SceneLoader::LoadAndSwitch(Write("Here.json", R"({"name": "Here", "objects": [
+        const Status r = SceneLoader::LoadAndSwitch(Write("Here.json", R"({"name": "Here", "objects": [
             {"name": "InHere"},
             {"template": "UI/LoadSceneUI", "name": "LoadSceneUI", "active": false}]})"),
                                                         scene);
-        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_TRUE(r.ok()) << r.message();
         screen = scene.FindIncludingInactive("LoadSceneUI");
         ASSERT_NE(screen, nullptr);
         loader = screen->GetComponent<AsyncLoadScene>();

@@ -28,11 +28,10 @@ struct Window::Impl {
     }
 };
 
-std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
-    auto fail = [error](const std::string& message) -> std::unique_ptr<Window> {
-        if (error) *error = message;
+Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
+    auto fail = [](const std::string& message) -> Status {
         Debug::LogWarning(message);
-        return nullptr;
+        return Status::Error(message);
     };
     // SDL would fall back to its invisible "offscreen" driver; a game window needs a real display.
     const bool driverChosen = NonEmpty(std::getenv("SDL_VIDEODRIVER"));
