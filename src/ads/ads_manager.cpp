@@ -97,8 +97,8 @@ void AdsManager::Unlock(const char* key, const Ref<GameObject>& cover) {
     // Written and saved before the cover goes, so a crash right after cannot show an unlock that is lost.
     Preferences& prefs = Preferences::Global();
     prefs.SetInt(key, 1);
-    if (const PrefsResult saved = prefs.Save(); !saved.ok)
-        Debug::LogError(std::string("AdsManager: ") + key + " not saved: " + saved.message);
+    if (const Status saved = prefs.Save(); !saved.ok())
+        Debug::LogError(std::string("AdsManager: ") + key + " not saved: " + saved.message());
     Hide(cover);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
+#include "ui/texts.h"
 
 #include <cmath>
 #include <string>
@@ -88,7 +89,8 @@ void HostAdvertCard::OnTick() {
     Show(playing);
     if (!playing) return;
     if (Text* t = countdown_.get())
-        t->text = std::to_string(static_cast<int>(std::ceil(host->advertRemaining()))) + " 秒后可领取奖励";
+        t->text = std::to_string(static_cast<int>(std::ceil(host->advertRemaining()))) + " " +
+                  Texts::Translate("秒后可领取奖励");
 }
 
 bool AttachHostAdverts(Scene& scene, bool instant, const std::string& watchType) {

@@ -3,6 +3,7 @@
 #include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "ui/texts.h"
 
 #include <cmath>
 #include <string>
@@ -62,7 +63,8 @@ void ScreenEdgeTips::Place(const Vec2& screenPoint, const Vec2& offset) {
 }
 
 std::string ScreenEdgeTips::DistanceText(float metres) {
-    return std::to_string(static_cast<long long>(std::nearbyint(metres))) + "米";
+    // The unit in the player's language; the number stays a number.
+    return std::to_string(static_cast<long long>(std::nearbyint(metres))) + Texts::Translate("米");
 }
 
 void ScreenEdgeTips::UpdateImp() {

@@ -238,7 +238,7 @@ TEST_F(AdsTest, UnlocksSurviveARestartAndTheHudCoverIsTouchedOnlyInAGameOfMode1)
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ph_ads_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    ASSERT_TRUE(Preferences::Global().Open(dir.string()).ok);
+    ASSERT_TRUE(Preferences::Global().Open(dir.string()).ok());
     ads->WatchVideoAdGetProp("UnlockMode2");
     Report("1");
     ads->WatchVideoAdGetProp("UnlockRestoyButton");
@@ -246,7 +246,7 @@ TEST_F(AdsTest, UnlocksSurviveARestartAndTheHudCoverIsTouchedOnlyInAGameOfMode1)
 
     // The next run: the store comes back from the file, and a new start hides both covers again.
     Preferences::Global().Close();
-    ASSERT_TRUE(Preferences::Global().Open(dir.string()).ok);
+    ASSERT_TRUE(Preferences::Global().Open(dir.string()).ok());
     for (GameMode mode : {GameMode::Cockroach, GameMode::Mosquito}) {
         SCOPED_TRACE(static_cast<int>(mode));
         scene.Clear(false);
@@ -305,7 +305,7 @@ TEST(AdsMenuTest, TheMode2CoverAsksForTheAdvertAndStaysAwayOnceUnlocked) {
     HostBridge::SetCurrent(&host);
     Scene scene;
     auto cover = [&] { return scene.FindByPath("MenuCanvas/ModeSelectUI/LockMode2"); };
-    ASSERT_TRUE(SceneLoader::LoadAndSwitch("MainMenu", scene).ok);
+    ASSERT_TRUE(SceneLoader::LoadAndSwitch("MainMenu", scene).ok());
     scene.Frame(1.f / 60.f);
     ASSERT_TRUE(cover());
     EXPECT_TRUE(cover()->activeSelf());
@@ -316,7 +316,7 @@ TEST(AdsMenuTest, TheMode2CoverAsksForTheAdvertAndStaysAwayOnceUnlocked) {
     EXPECT_FALSE(cover()->activeSelf());
     EXPECT_EQ(Preferences::Global().GetInt("UnlockMode2"), 1);
 
-    ASSERT_TRUE(SceneLoader::LoadAndSwitch("MainMenu", scene).ok);
+    ASSERT_TRUE(SceneLoader::LoadAndSwitch("MainMenu", scene).ok());
     scene.Frame(1.f / 60.f);
     EXPECT_FALSE(cover()->activeSelf());
     scene.Clear(false);

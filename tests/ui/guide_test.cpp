@@ -145,7 +145,7 @@ protected:
         test::ResetWorld();
         test::AddBox(scene, "Floor", {0.f, -0.05f, 0.f}, {8.f, 0.1f, 8.f});
         test::AddBox(scene, "Wall", {-1.f, 1.f, 0.f}, {6.f, 2.f, 0.2f});
-        ASSERT_TRUE(BakeFromScene(scene).success);
+        ASSERT_TRUE(BakeFromScene(scene).ok());
         goal = scene.NewObject("Goal");
         goal->transform().SetPosition(Vec3(-2.f, 0.f, 2.f));
         guide = scene.NewObject("Guide");
@@ -220,10 +220,10 @@ protected:
     // A first game: no games counted yet. The HUD is switched off so the test reads the tip queue.
     GameManager* LoadFirstGame(GameMode mode) {
         GameModeState::gameMode = mode;
-        const LoadResult loaded =
+        const Status loaded =
             SceneLoader::LoadAndSwitch("GameMode" + std::to_string(ModeNumber(mode)), scene);
-        EXPECT_TRUE(loaded.ok) << loaded.error;
-        EXPECT_TRUE(BakeFromScene(scene).success);
+        EXPECT_TRUE(loaded.ok()) << loaded.message();
+        EXPECT_TRUE(BakeFromScene(scene).ok());
         if (GameObject* hud = scene.Find("GamePlayUI")) hud->SetActive(false);
         return GameManager::instance;
     }
