@@ -28,7 +28,11 @@ void NewPlayerTips::OnTick() {
         gameObject().SetActive(false);
         return;
     }
-    line->SetPositions(agent->pathCorners());
+    // The mesh is baked for people and stops short of furniture, so its start can lie a hand's breadth
+    // from a creature that stands by a table leg: the line starts at the guide itself, under the player.
+    std::vector<Vec3> points = agent->pathCorners();
+    if (!points.empty()) points.front() = transform().position();
+    line->SetPositions(points);
 }
 
 }  // namespace ph

@@ -1,5 +1,5 @@
 #pragma once
-// The first game's guide line: a line through the corners of the navigation path from this object to
+// The first game's guide line: a line from this object through the corners of the navigation path to
 // the target, redrawn every frame. The object travels with the player (authored), so the line always
 // starts under the player; once the path left is shorter than minShowDis the line goes and the object
 // switches itself off, which the game manager takes as the guide being done.

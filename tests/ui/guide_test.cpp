@@ -180,7 +180,8 @@ TEST_F(GuideLineTest, TheLineFollowsTheNavmeshPathAndTheGuideEndsOnArrival) {
     const std::vector<Vec3> path = NavPathFrom(guide->transform().position());
     ASSERT_GE(path.size(), 3u) << "the way bends round the wall";
     ASSERT_EQ(line->positions.size(), path.size());
-    for (size_t i = 0; i < path.size(); ++i) {
+    EXPECT_EQ(line->positions.front(), guide->transform().position()) << "the line starts at the guide";
+    for (size_t i = 1; i < path.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(glm::distance(line->positions[i], path[i]), 0.f, 1e-3f);
     }
@@ -191,7 +192,8 @@ TEST_F(GuideLineTest, TheLineFollowsTheNavmeshPathAndTheGuideEndsOnArrival) {
     scene.Frame(kFrame);
     const std::vector<Vec3> moved = NavPathFrom(guide->transform().position());
     ASSERT_EQ(line->positions.size(), moved.size());
-    EXPECT_NEAR(glm::distance(line->positions.front(), moved.front()), 0.f, 1e-3f);
+    EXPECT_EQ(line->positions.front(), guide->transform().position());
+    EXPECT_NEAR(glm::distance(line->positions[1], moved[1]), 0.f, 1e-3f);
 
     // Lifted far off the mesh (a climbing player): no path, so the last line stays and the guide goes on.
     const std::vector<Vec3> before = line->positions;
