@@ -2,6 +2,7 @@
 
 #include "app/advert_card.h"
 #include "app/command_line.h"
+#include "app/creature_watch.h"
 #include "app/engine_registration.h"
 #include "app/frame_rate_overlay.h"
 #include "app/free_fly_camera.h"
@@ -169,6 +170,8 @@ int main(int argc, char** argv) {
     std::optional<SoakMonitor> soak;
     HeadlessHooks hooks;
     float seconds = cl.seconds;
+    CreatureWatch creatures(scene);
+    hooks.beforeFrame = [&] { creatures.Step(); };
     if (cl.bot) {
         bot.emplace(scene);
         hooks.done = [&] { return bot->finished(); };
@@ -179,12 +182,14 @@ int main(int argc, char** argv) {
             soak.emplace(scene);
         }
         hooks.beforeFrame = [&] {
+            creatures.Step();
             if (soak) soak->BeforeFrame();
             bot->BeforeFrame();
         };
     }
     const RunReport report = RunHeadless(scene, seconds, hooks);
     if (bot) std::fputs(bot->Report().c_str(), stdout);
+    std::fputs(creatures.Report().c_str(), stdout);
     if (soak) std::fputs(soak->Report().c_str(), stdout);
     std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(),
                             static_cast<float>(report.frames) * kHeadlessFrameDelta, report)

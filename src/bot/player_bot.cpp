@@ -288,6 +288,10 @@ void PlayerBot::Cockroach(float now) {
         Input::SetAxes(AxisSource::Script, Vec2(0.f));
         return;
     }
+    if (phase_ != Phase::Hunted && SpotHunter(now)) {
+        Input::SetAxes(AxisSource::Script, Vec2(0.f));
+        return;
+    }
     const Vec2 axes = Step(now);
     Input::SetAxes(AxisSource::Script, axes);
 }
@@ -308,6 +312,7 @@ const char* PlayerBot::PhaseName() const {
         case Phase::ToPrey: return "waiting above a bed";
         case Phase::OnPrey: return "biting a sleeper";
         case Phase::Fly: return "flying";
+        case Phase::Hunted: return "dealing with a hunter";
         case Phase::Done: return "done";
         case Phase::Roam: return "roaming";
     }
@@ -342,6 +347,8 @@ Vec2 PlayerBot::Step(float now) {
             return ToPrey(now);
         case Phase::OnPrey:
             return OnPrey(now);
+        case Phase::Hunted:
+            return FaceHunter(now);
         default:
             return Vec2(0.f);
     }
@@ -621,6 +628,7 @@ std::string PlayerBot::Report() const {
     for (const std::string& s : surfaces_) path += (path.empty() ? "" : " -> ") + s;
     if (!path.empty()) out += "  surfaces: " + path + "\n";
     out += Format("  meals: %.0f\n", meals_);
+    if (GameModeState::gameMode == GameMode::Cockroach) out += HuntersReport();
     if (phase_ == Phase::Roam)
         out += Format("  kept playing %.0f s: fled from humans %.0f times\n", roamFrames_ * kRoamFrame, flights_);
     return out;

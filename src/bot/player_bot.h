@@ -70,6 +70,7 @@ private:
         ToPrey,
         OnPrey,
         Fly,
+        Hunted,
         Done,
         Roam
     };
@@ -101,6 +102,13 @@ private:
     // creature stands on.
     void FloorRoute(const Vec3& from);
     bool PreyAsleep() const;
+    // A mouse or spider coming at the cockroach (player_bot_hunters.cpp): noticed within a few tens
+    // of centimetres, it interrupts the errand; the bot bites it while its head touches it, or runs
+    // from it when too weak, then goes back to what it was doing.
+    bool SpotHunter(float now);
+    Vec2 FaceHunter(float now);
+    void EndEncounter(float now);
+    std::string HuntersReport() const;
     // Joystick towards a world direction, the way this creature steers: by the view (the stick pushed
     // the way the direction looks on the screen) or by its own heading.
     Vec2 Towards(const Vec3& direction) const;
@@ -153,6 +161,13 @@ private:
     uint32_t roamRandom_ = 0x9e3779b9u;
     int roamFrames_ = 0;
     int flights_ = 0;
+    Ref<GameObject> hunter_;  // the creature it is dealing with
+    Phase resume_ = Phase::Start;
+    float resumeElapsed_ = 0.f;
+    bool runningFromHunter_ = false;
+    int still_ = 0;  // frames stood still with the hunter under its head
+    int biteBefore_ = 0;
+    int encounters_ = 0, kills_ = 0, escapes_ = 0, bitesGiven_ = 0;
 };
 
 }  // namespace ph
