@@ -8,6 +8,7 @@
 #include "app/free_fly_camera.h"
 #include "app/headless_run.h"
 #include "app/render_loop_run.h"
+#include "app/screen_stage.h"
 #include "app/screenshot_run.h"
 #include "app/soak_monitor.h"
 #include "app/view_select.h"
@@ -124,7 +125,15 @@ int main(int argc, char** argv) {
         ScreenshotOptions shot;
         shot.path = cl.screenshot;
         shot.frames = cl.frames;
+        shot.width = cl.width;
+        shot.height = cl.height;
         if (cl.msaa >= 0) shot.msaaSamples = cl.msaa;
+        if (!cl.screen.empty()) {
+            shot.beforeFrame = [&scene, &cl, frame = 0]() mutable {
+                Input::BeginFrame();
+                StageScreen(scene, cl.screen, frame++);
+            };
+        }
         // With --bot the picture shows where the bot has got to after the frames.
         if (cl.bot) {
             bot.emplace(scene);
