@@ -40,6 +40,49 @@ ShapeKey PhysicsWorld::Impl::MakeKey(const Collider& c, const Vec3& scale) const
     return k;
 }
 
+ShapeFields PhysicsWorld::Impl::FieldsOf(const Collider& c) {
+    ShapeFields f;
+    f.kind = c.kind();
+    f.trigger = c.isTrigger;
+    f.layer = c.layer;
+    switch (f.kind) {
+        case ColliderKind::Box: {
+            const Vec3& size = static_cast<const BoxCollider&>(c).size;
+            f.a = size.x, f.b = size.y, f.c = size.z;
+            break;
+        }
+        case ColliderKind::Sphere:
+            f.a = static_cast<const SphereCollider&>(c).radius;
+            break;
+        case ColliderKind::Capsule: {
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            f.a = cap.radius, f.b = cap.height, f.axis = cap.direction;
+            break;
+        }
+        case ColliderKind::Mesh: {
+            auto& mesh = static_cast<const MeshCollider&>(c);
+            f.meshRevision = mesh.meshRevision();
+            f.meshVertices = mesh.vertices.size();
+            f.meshIndices = mesh.indices.size();
+            break;
+        }
+    }
+    return f;
+}
+
+void PhysicsWorld::Impl::RefreshKey(ColliderEntry& e) {
+    const ShapeFields fields = FieldsOf(*e.collider);
+    // NaN sizes never compare equal: those keys are made again every time, as before.
+    if (e.shape && fields == e.fields && e.scale == e.keyScale) return;
+    e.fields = fields;
+    e.keyScale = e.scale;
+    const ShapeKey key = MakeKey(*e.collider, e.scale);
+    if (!e.shape || !(key == e.key)) {
+        e.key = key;
+        e.needsBuild = true;
+    }
+}
+
 void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
     e.shape.reset();
     e.meshArray.reset();

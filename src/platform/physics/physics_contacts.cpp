@@ -49,8 +49,8 @@ std::map<uint64_t, Pair> PhysicsWorld::Impl::CollectPairs() {
 
 // The components that hear about a collider: on its object and on its body's object. Objects
 // that are going away (inactive, being destroyed) hear nothing.
-std::vector<Component*> PhysicsWorld::Impl::Listeners(Collider& c, GameObject* bodyObject) {
-    std::vector<Component*> out;
+void PhysicsWorld::Impl::Listeners(Collider& c, GameObject* bodyObject, std::vector<Component*>& out) {
+    out.clear();
     auto add = [&](GameObject& o) {
         if (!o.activeInHierarchy() || o.isPendingDestroy()) return;
         for (auto& comp : o.components())
@@ -58,7 +58,6 @@ std::vector<Component*> PhysicsWorld::Impl::Listeners(Collider& c, GameObject* b
     };
     add(c.gameObject());
     if (bodyObject && bodyObject != &c.gameObject()) add(*bodyObject);
-    return out;
 }
 
 // Delivers one pair's event to both sides. `gone` is a collider being unregistered right now
@@ -77,6 +76,17 @@ void PhysicsWorld::Impl::Deliver(const Pair& p, Event ev, ColliderEntry* gone) {
         return Side{e->collider, e->body ? &e->body->rb->gameObject() : nullptr, id};
     };
     auto alive = [&](int id) { return (gone && gone->id == id) || Find(id) != nullptr; };
+    // A side can only go away by being unregistered: look them up again only after one was.
+    uint64_t checked = colliderUnregisters;
+    // Hooks may deliver events of their own (a destroyed collider's exits): a list per depth.
+    if (listenerLists.size() <= static_cast<size_t>(deliverDepth))
+        listenerLists.push_back(std::make_unique<std::vector<Component*>>());
+    std::vector<Component*>& listeners = *listenerLists[deliverDepth];
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(deliverDepth);
     for (int pass = 0; pass < 2; ++pass) {
         const int self = pass == 0 ? p.lo : p.hi, other = pass == 0 ? p.hi : p.lo;
         auto me = side(self), them = side(other);
@@ -87,8 +97,12 @@ void PhysicsWorld::Impl::Deliver(const Pair& p, Event ev, ColliderEntry* gone) {
         info.point = pass == 0 ? p.pointOnHi : p.pointOnLo;
         info.normal = pass == 0 ? p.normal : -p.normal;
         info.separation = p.separation;
-        for (Component* c : Listeners(*me->collider, me->bodyObject)) {
-            if (!alive(self) || !alive(other)) return;
+        Listeners(*me->collider, me->bodyObject, listeners);
+        for (Component* c : listeners) {
+            if (colliderUnregisters != checked) {
+                if (!alive(self) || !alive(other)) return;
+                checked = colliderUnregisters;
+            }
             if (!Scene::ReceivesEvents(*c)) continue;
             if (p.trigger) {
                 if (ev == Event::Enter) c->OnTriggerEnter(*them->collider);
