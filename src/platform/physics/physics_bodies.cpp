@@ -236,7 +236,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         }
         if (total > 0.f) centre /= total;
         b.localFrame = btTransform(btQuaternion::getIdentity(), centre);
-        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
+        // No child tree: the few parts are walked in order, and an animated part moves without
+        // re-inserting itself into a tree every step.
+        b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(solids.size()));
         for (ColliderEntry* m : solids) {
             m->childIndex = b.compound->getNumChildShapes();
             b.compound->addChildShape(b.localFrame.inverse() * m->relPose, m->shape.get());
