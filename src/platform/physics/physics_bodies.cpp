@@ -70,11 +70,35 @@ ShapeFields PhysicsWorld::Impl::FieldsOf(const Collider& c) {
     return f;
 }
 
+namespace {
+// Whether c's fields are still those of f (whose kind is c's: a collider never changes kind).
+// NaN sizes never compare equal: those keys are made again every time.
+inline bool SameFields(const Collider& c, const ShapeFields& f) {
+    if (c.isTrigger != f.trigger || c.layer != f.layer) return false;
+    switch (f.kind) {
+        case ColliderKind::Box: {
+            const Vec3& size = static_cast<const BoxCollider&>(c).size;
+            return size.x == f.a && size.y == f.b && size.z == f.c;
+        }
+        case ColliderKind::Sphere:
+            return static_cast<const SphereCollider&>(c).radius == f.a;
+        case ColliderKind::Capsule: {
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            return cap.radius == f.a && cap.height == f.b && cap.direction == f.axis;
+        }
+        case ColliderKind::Mesh: {
+            auto& mesh = static_cast<const MeshCollider&>(c);
+            return mesh.meshRevision() == f.meshRevision && mesh.vertices.size() == f.meshVertices &&
+                   mesh.indices.size() == f.meshIndices;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::RefreshKey(ColliderEntry& e) {
-    const ShapeFields fields = FieldsOf(*e.collider);
-    // NaN sizes never compare equal: those keys are made again every time, as before.
-    if (e.shape && fields == e.fields && e.scale == e.keyScale) return;
-    e.fields = fields;
+    if (e.shape && e.scale == e.keyScale && SameFields(*e.collider, e.fields)) return;
+    e.fields = FieldsOf(*e.collider);
     e.keyScale = e.scale;
     const ShapeKey key = MakeKey(*e.collider, e.scale);
     if (!e.shape || !(key == e.key)) {

@@ -112,7 +112,6 @@ struct ShapeFields {
     bool trigger = false;
     uint64_t meshRevision = 0;
     size_t meshVertices = 0, meshIndices = 0;
-    bool operator==(const ShapeFields&) const = default;
 };
 
 struct ColliderEntry {
@@ -227,6 +226,21 @@ private:
     const std::array<uint32_t, 32>& ignore_;
 };
 
+// Trigger pairs need only whether the shapes overlap, not contact points: Bullet's narrowphase
+// would run GJK and EPA on every part of a human inside a door's trigger every step. Pairs with a
+// trigger side get an overlap test of their convex parts here (physics_contacts.cpp); the rest,
+// and triggers against meshes, go through Bullet's own.
+class Dispatcher : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* config);
+    // This step's overlapping trigger pairs, by collider.
+    std::vector<std::pair<ColliderEntry*, ColliderEntry*>> triggerOverlaps;
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+};
+
 inline void LogOnce(bool& warned, const std::string& line) {
     if (warned) return;
     warned = true;
@@ -270,7 +284,7 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    physics_detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
