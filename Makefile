@@ -6,7 +6,7 @@ ARGS ?=
 # The sub-makes CMake runs would announce every directory they enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: play test bench deps release format clean save-kill-soak fuzz soak sanitized
+.PHONY: play test bench deps release format clean save-kill-soak fuzz soak sanitized bot-win
 
 deps:
 	@tools/install-deps
@@ -40,6 +40,18 @@ fuzz: sanitized
 SOAK_DAYS ?= 10
 soak: sanitized
 	@python3 tools/soak/soak.py --exe $(TEST_DIR)/pesthouse --days $(SOAK_DAYS)
+
+# The bot plays mode 1 to the win on a few seeds (Release; several game days of play per seed).
+BOT_SEEDS ?= 1 2 3
+bot-win: release
+	@for seed in $(BOT_SEEDS); do \
+	  dir=$$(mktemp -d); \
+	  out=$$($(RELEASE_DIR)/pesthouse --headless --bot --scene GameMode1 --seed $$seed --data-dir $$dir); \
+	  rm -rf $$dir; \
+	  line=$$(printf '%s\n' "$$out" | grep 'won on day'); \
+	  if [ -z "$$line" ]; then printf '%s\n' "$$out"; echo "seed $$seed: no win"; exit 1; fi; \
+	  echo "seed $$seed:$$line"; \
+	done
 
 bench: release
 	@tools/run-benches $(RELEASE_DIR)

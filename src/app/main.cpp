@@ -1,6 +1,7 @@
 // pesthouse: the game's executable.
 
 #include "app/command_line.h"
+#include "app/creature_watch.h"
 #include "app/engine_registration.h"
 #include "app/frame_rate_overlay.h"
 #include "app/free_fly_camera.h"
@@ -32,7 +33,7 @@
 namespace {
 
 // A bot run ends when the bot is done; this caps one that never is.
-constexpr float kBotSecondsLimit = 600.f;
+constexpr float kBotSecondsLimit = 5 * 24 * 60.f;  // five game days
 
 using namespace ph;
 
@@ -163,6 +164,8 @@ int main(int argc, char** argv) {
     std::optional<SoakMonitor> soak;
     HeadlessHooks hooks;
     float seconds = cl.seconds;
+    CreatureWatch creatures(scene);
+    hooks.beforeFrame = [&] { creatures.Step(); };
     if (cl.bot) {
         bot.emplace(scene);
         hooks.done = [&] { return bot->finished(); };
@@ -173,12 +176,14 @@ int main(int argc, char** argv) {
             soak.emplace(scene);
         }
         hooks.beforeFrame = [&] {
+            creatures.Step();
             if (soak) soak->BeforeFrame();
             bot->BeforeFrame();
         };
     }
     const RunReport report = RunHeadless(scene, seconds, hooks);
     if (bot) std::fputs(bot->Report().c_str(), stdout);
+    std::fputs(creatures.Report().c_str(), stdout);
     if (soak) std::fputs(soak->Report().c_str(), stdout);
     std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(),
                             static_cast<float>(report.frames) * kHeadlessFrameDelta, report)

@@ -25,6 +25,7 @@ namespace {
 // The HUD shows one tip at a time; the bot reads them at about its pace.
 constexpr float kTipSeconds = 2.f;
 constexpr float kPhaseTimeout = 60.f;
+constexpr int kHuntRetries = 5;
 // Roaming counts its frames; reported as seconds at the headless frame rate.
 constexpr double kRoamFrame = 1.0 / 60.0;
 
@@ -125,13 +126,19 @@ void PlayerBot::TakeTips(float now) {
     // With a HUD in the scene the tips come up on its banner: note each one as it appears.
     if (const GamePlayUI* hud = GamePlayUI::instance) {
         const bool showing = hud->showTips();
-        if (showing && !hudTipShown_ && hud->tipsText) Log("tip: " + hud->tipsText->text);
+        if (showing && !hudTipShown_ && hud->tipsText) {
+            Log("tip: " + hud->tipsText->text);
+            NoteTip(hud->tipsText->text, now);
+        }
         hudTipShown_ = showing;
         return;
     }
     if (now - lastTip_ < kTipSeconds || GameEvent::count() == 0) return;
     lastTip_ = now;
-    if (auto tip = GameEvent::PopEvent()) Log("tip: " + tip->context);
+    if (auto tip = GameEvent::PopEvent()) {
+        Log("tip: " + tip->context);
+        NoteTip(tip->context, now);
+    }
 }
 
 void PlayerBot::TrackSurface() {
@@ -203,11 +210,13 @@ void PlayerBot::BeforeFrame() {
 bool PlayerBot::FindWall() {
     PhysicsWorld* world = scene_.GetSystem<PhysicsWorld>();
     PlayerController* pc = Controller();
-    if (!world || !pc || !food_) return false;
-    // The wall nearest to the food: solid low and high (furniture and windows are not), so a climb
-    // from its foot reaches the ceiling above the food's room.
-    const Vec3 at = Flat(food_->transform().position());
-    const float floorY = pc->transform().position().y;
+    if (!world || !pc || (!food_ && !hunting_)) return false;
+    // The wall nearest to the food (or the prey's bed): solid low and high (furniture and windows
+    // are not), so a climb from its foot reaches the ceiling above the room.
+    if (!hunting_) aim_ = food_->transform().position();
+    const Vec3 at = Flat(aim_);
+    // From on top of furniture the climb starts from the floor beside it.
+    const float floorY = hunting_ ? 0.f : pc->transform().position().y;
     float best = 1e9f;
     for (int i = 0; i < 16; ++i) {
         const float a = static_cast<float>(i) * kPi / 8.f;
@@ -269,11 +278,17 @@ Vec2 PlayerBot::Towards(const Vec3& direction) const {
 
 void PlayerBot::Cockroach(float now) {
     TrackSurface();
-    if (now - phaseStart_ > kPhaseTimeout && phase_ != Phase::Start) {
+    // Waiting on the ceiling for the night takes as long as the day lasts.
+    if (now - phaseStart_ > kPhaseTimeout && phase_ != Phase::Start && phase_ != Phase::ToPrey) {
         const Vec3 p = Controller()->transform().position();
         Log(Format("gave up: stuck for a minute at (%.2f, %.2f, %.2f)", p.x, p.y, p.z) + " while " +
             PhaseName());
-        Enter(Phase::Done, now);
+        // The hunt plans its way again from wherever it got stuck, a few times.
+        Enter(hunting_ && ++huntRetries_ <= kHuntRetries ? Phase::Hunt : Phase::Done, now);
+        Input::SetAxes(AxisSource::Script, Vec2(0.f));
+        return;
+    }
+    if (phase_ != Phase::Hunted && SpotHunter(now)) {
         Input::SetAxes(AxisSource::Script, Vec2(0.f));
         return;
     }
@@ -292,7 +307,12 @@ const char* PlayerBot::PhaseName() const {
         case Phase::Upright: return "getting up";
         case Phase::ToFood: return "walking to the food";
         case Phase::Eat: return "eating";
+        case Phase::Hunt: return "picking the next sleeper";
+        case Phase::OffFurniture: return "getting down";
+        case Phase::ToPrey: return "waiting above a bed";
+        case Phase::OnPrey: return "biting a sleeper";
         case Phase::Fly: return "flying";
+        case Phase::Hunted: return "dealing with a hunter";
         case Phase::Done: return "done";
         case Phase::Roam: return "roaming";
     }
@@ -319,6 +339,16 @@ Vec2 PlayerBot::Step(float now) {
             return ToFood(now);
         case Phase::Eat:
             return Eat(now);
+        case Phase::Hunt:
+            return Hunt(now);
+        case Phase::OffFurniture:
+            return OffFurniture(now);
+        case Phase::ToPrey:
+            return ToPrey(now);
+        case Phase::OnPrey:
+            return OnPrey(now);
+        case Phase::Hunted:
+            return FaceHunter(now);
         default:
             return Vec2(0.f);
     }
@@ -362,7 +392,7 @@ Vec2 PlayerBot::IntoWall(float now) {
 
 Vec2 PlayerBot::UpWall(float now) {
     if (SurfaceName(Controller()->transform()) == "ceiling") {
-        Enter(Phase::AcrossCeiling, now);
+        Enter(hunting_ ? Phase::ToPrey : Phase::AcrossCeiling, now);
         return Vec2(0.f);
     }
     // Straight up, over the corner onto the ceiling.
@@ -396,7 +426,7 @@ Vec2 PlayerBot::Drop(float now) {
     if (++settled_ > 20) {
         const Vec3 p = pc.transform().position();
         Log(Format("landed at (%.2f, %.2f, %.2f)", p.x, p.y, p.z));
-        Enter(Phase::Upright, now);
+        Enter(hunting_ ? Phase::OnPrey : Phase::Upright, now);
     }
     return Vec2(0.f);
 }
@@ -456,7 +486,8 @@ Vec2 PlayerBot::Eat(float now) {
     ++meals_;
     Log(Format("meal finished: hp %.0f/%.0f -> %.0f/%.0f", hpBefore_, maxHpBefore_, pm.hp(), pm.maxHp) +
         Format(", size %.4f -> %.4f", sizeBefore_, Controller()->transform().localScale().x));
-    Enter(Phase::Done, now);
+    hunting_ = true;
+    Enter(Phase::Hunt, now);
     return Vec2(0.f);
 }
 
@@ -597,6 +628,7 @@ std::string PlayerBot::Report() const {
     for (const std::string& s : surfaces_) path += (path.empty() ? "" : " -> ") + s;
     if (!path.empty()) out += "  surfaces: " + path + "\n";
     out += Format("  meals: %.0f\n", meals_);
+    if (GameModeState::gameMode == GameMode::Cockroach) out += HuntersReport();
     if (phase_ == Phase::Roam)
         out += Format("  kept playing %.0f s: fled from humans %.0f times\n", roamFrames_ * kRoamFrame, flights_);
     return out;

@@ -89,21 +89,6 @@ const std::vector<SaveGame::KeySpec> kMode2Keys = {
 };
 const std::vector<SaveGame::KeySpec> kNoKeys;
 
-template <class R>
-bool Succeeded(const R& r) {
-    if constexpr (requires { r.ok(); })
-        return r.ok();
-    else
-        return r.ok;
-}
-template <class R>
-std::string MessageOf(const R& r) {
-    if constexpr (requires { r.message(); })
-        return r.message();
-    else
-        return r.message;
-}
-
 void Refuse(std::string_view what) { Debug::Log("saved game: " + std::string(what) + " refused"); }
 
 GameObject* PlayerObject() {
@@ -121,15 +106,6 @@ PlayerController* Controller() {
 
 HumanCharacter* HumanOf(const Ref<GameObject>& object) {
     return object ? object->GetComponent<HumanCharacter>() : nullptr;
-}
-
-// Puts a human to bed at once, sleeping model shown, when the human classes offer it.
-template <class H>
-void PutToBed(H& human) {
-    if constexpr (requires(H & h) { h.ChangeToSleepFBX(); })
-        human.ChangeToSleepFBX();
-    else
-        human.sleep = true;  // the sleep cycle shows the sleeping model once it is there
 }
 
 // Reads one save's keys; every read is checked against its range by the caller.
@@ -283,7 +259,7 @@ void LoadHumans(const Reader& r, int mode) {
     for (int i = 0; i < 3; ++i) {
         HumanCharacter* human = HumanOf(gm->*kHumans[i].object);
         const auto asleep = r.Int((std::string(kHumans[i].name) + "Sleep").c_str(), 0, 1);
-        if (human && asleep == 1) PutToBed(human->human());
+        if (human && asleep == 1) human->human().ChangeToSleepFBX();
     }
     if (mode != 1) return;
     for (int i = 0; i < 3; ++i) {
@@ -383,8 +359,8 @@ bool SaveGame::Write(Preferences& prefs, int mode, const std::vector<Entry>& ent
     }
     // One transaction: marker and data reach the disk together or not at all.
     const auto saved = prefs.Save();
-    if (!Succeeded(saved)) {
-        Debug::LogWarning("saved game not written: " + MessageOf(saved));
+    if (!saved.ok()) {
+        Debug::LogWarning("saved game not written: " + saved.message());
         return false;
     }
     return true;

@@ -19,6 +19,7 @@ namespace ph {
 namespace {
 
 constexpr int kInsecticideIndex = 1;
+constexpr size_t kDiaryLines = 4096;
 
 void SetStrikeLayer(const Human& h, float weight) {
     if (Animator* a = h.animator.get(); a && a->layerCount() > Human::kStrikeLayer)
@@ -222,7 +223,10 @@ void Note(const GameObject& human, const std::string& what) {
                       static_cast<int>(game->minute), Time::time());
     else
         std::snprintf(stamp, sizeof stamp, "t %.1f s", Time::time());
-    DiaryLines().push_back(std::string(stamp) + " " + human.name() + ": " + what);
+    std::vector<std::string>& lines = DiaryLines();
+    // A long game keeps only its latest days.
+    if (lines.size() >= kDiaryLines) lines.erase(lines.begin(), lines.begin() + kDiaryLines / 4);
+    lines.push_back(std::string(stamp) + " " + human.name() + ": " + what);
 }
 
 const std::vector<std::string>& Lines() { return DiaryLines(); }

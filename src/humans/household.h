@@ -53,7 +53,8 @@ void SetWeaponUse(GameObject* weapon, bool use);
 void PatrolChaseStep(Human& h, GameObject& self, int& state, const std::vector<Ref<Transform>>& patrol,
                      GameObject* weapon);
 
-// Lines like "day 1 08:00 (t 120.0 s) Man: gets up", oldest first, for run reports.
+// Lines like "day 1 08:00 (t 120.0 s) Man: gets up", oldest first (the latest few thousand), for run
+// reports.
 namespace HumanDiary {
 void Note(const GameObject& human, const std::string& what);
 const std::vector<std::string>& Lines();

@@ -300,7 +300,8 @@ void Woman::BeAttack(int attack) {
     }
     if (hp() > 0) return;
     GameEvent::PushEvent("tips", "你击倒了人类");
-    SetState(State::Dead);
+    state = State::Dead;
+    HumanDiary::Note(gameObject(), "is knocked out");
 }
 
 }  // namespace ph

@@ -67,9 +67,6 @@ void PlayerManager::OnStart() {
         staSmokingTime.fill(0.f);
         heartRate = 0;
         changeHeartTimer = 0.f;
-        // The human it fed on loses it.
-        const Ref<GameObject>& fedOn = bloodHumans[static_cast<size_t>(lastBloodType)];
-        if (IHumanSight* sight = fedOn ? fedOn->GetComponent<IHumanSight>() : nullptr) sight->LosePlayer();
         inSkin = inSmoking = false;
     }
 }
@@ -179,6 +176,9 @@ void PlayerManager::BeAttack(int damage) {
         beFind = false;
         heartRate = 0;
         changeHeartTimer = 0.f;
+        // The human it fed on loses it.
+        const Ref<GameObject>& fedOn = bloodHumans[static_cast<size_t>(lastBloodType)];
+        if (IHumanSight* sight = fedOn ? fedOn->GetComponent<IHumanSight>() : nullptr) sight->LosePlayer();
         if (inSmoking && playerController) playerController->Smoking();
         inSkin = inSmoking = false;
     }

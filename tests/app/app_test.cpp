@@ -88,11 +88,13 @@ TEST(AppTest, BotRunsClimbToTheCeilingAndEatAsTheCockroachAndFlyARoundAsTheMosqu
     const std::string data =
         std::filesystem::temp_directory_path().string() + "/ph_bot_data_" + std::to_string(::getpid());
     std::filesystem::remove_all(data);
-    const RunResult roach = RunGame("--bot --scene GameMode1 --data-dir " + data);
+    // Two game minutes: the meal and the start of the hunt (the whole hunt runs under `make bot-win`).
+    const RunResult roach = RunGame("--bot --scene GameMode1 --seconds 120 --data-dir " + data);
     EXPECT_EQ(roach.exitCode, 0) << roach.output;
     EXPECT_NE(roach.output.find("tip: 你是一只蟑螂。"), std::string::npos) << roach.output;
     EXPECT_NE(roach.output.find("surfaces: floor -> wall -> ceiling"), std::string::npos) << roach.output;
     EXPECT_NE(roach.output.find("meals: 1"), std::string::npos) << roach.output;
+    EXPECT_NE(roach.output.find("climbs to the ceiling above the girl's bed"), std::string::npos) << roach.output;
 
     const RunResult mosquito = RunGame("--bot --scene GameMode2 --data-dir " + data);
     EXPECT_EQ(mosquito.exitCode, 0) << mosquito.output;

@@ -368,6 +368,46 @@ TEST_F(HouseholdTest, TheWomanFearsInTheChildsRoomFleesElsewhereRunsAfterABiteAn
     EXPECT_EQ(Count(TakeTips(), "你激怒了人类！"), 2) << "her tip and the man's";
 }
 
+TEST_F(HouseholdTest, TheWomanHidesInTheBedroomBedAndABiteThereSendsHerRunning) {
+    Load(GameMode::Cockroach);
+    Clock(12);
+    scene.Frame(kFrame);
+    Human& h = woman->human();
+    PlayerManager& vitals = *player.manager;
+    // In the bedroom, seeing a found player: on to the bed, which she walks to and lies in.
+    Put(*woman, {-2.6f, 0.f, 1.3f}, 0.f);
+    ASSERT_TRUE(woman->Near("WalkableBedRoom"));
+    const auto keepSeen = [&] {
+        PlayerBefore(*woman, {0.f, 0.f, 0.7f});
+        vitals.Found();
+    };
+    std::vector<Woman::State> seen;
+    const bool inBed = RunUntil(20.f, [&] {
+        keepSeen();
+        if (seen.empty() || seen.back() != woman->state) seen.push_back(woman->state);
+        return woman->state == Woman::State::InBed;
+    });
+    ASSERT_TRUE(inBed) << "last state " << static_cast<int>(woman->state);
+    const std::vector<Woman::State> expected = {Woman::State::Normal, Woman::State::GoBedroom,
+                                                Woman::State::InBedroom, Woman::State::GoBed,
+                                                Woman::State::InBed};
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(h.animator->GetBool("InBed"));
+    EXPECT_LT(glm::distance(Vec2(woman->transform().position().x, woman->transform().position().z),
+                            Vec2(game->bedroomBedPath->position().x, game->bedroomBedPath->position().z)),
+              0.3f);
+
+    // Bitten in bed she jumps out and runs from the player, for outTime.
+    woman->BeAttack(1);
+    EXPECT_EQ(woman->state, Woman::State::OutPlayer);
+    EXPECT_EQ(h.animator->GetCurrentState(0).name, "BeAttackBed");
+    EXPECT_FALSE(h.animator->GetBool("InBed"));
+    const float before = glm::distance(woman->transform().position(), player.position());
+    Run(6.f);
+    EXPECT_EQ(woman->state, Woman::State::OutPlayer);
+    EXPECT_GT(glm::distance(woman->transform().position(), player.position()), before + 1.f);
+}
+
 TEST_F(HouseholdTest, AKnockedOutHumanStaysDownAndModeOneIsWonWhenAllThreeAre) {
     Load(GameMode::Cockroach);
     Clock(12);
@@ -392,12 +432,14 @@ TEST_F(HouseholdTest, AKnockedOutHumanStaysDownAndModeOneIsWonWhenAllThreeAre) {
     EXPECT_FALSE(game->firstWin());
     int wins = 0;
     GameManager::gameWin = [&] { ++wins; };
+    struct Unhook {
+        ~Unhook() { GameManager::gameWin = nullptr; }
+    } unhook;
     KnockOut(*woman);
     Run(0.2f);
     EXPECT_TRUE(game->GameWon());
     ASSERT_TRUE(game->firstWin());
     EXPECT_GT(wins, 1) << "asked again every physics step";
-    GameManager::gameWin = nullptr;
 }
 
 class HouseholdMode2Test : public HouseholdTest {};
@@ -422,6 +464,20 @@ TEST_F(HouseholdMode2Test, TheExpertVisitsEveryThirdDayAtNoonOnTheNextRouteAndLe
         ASSERT_TRUE(RunUntil(60.f, [&] { return !expertObject->activeSelf(); })) << "never left";
         EXPECT_EQ(expert->routeIndex(), route + 1);
     }
+}
+
+TEST_F(HouseholdMode2Test, ASwatOffTheSkinEndsThePursuitOfTheHumanItFedOnOnly) {
+    Load(GameMode::Mosquito);
+    for (HumanCharacter* who : {static_cast<HumanCharacter*>(man), static_cast<HumanCharacter*>(girl)}) {
+        Human& h = who->human();
+        h.findPlayer = h.lookPlayer = true;
+        h.lastFindPlayer = false;
+    }
+    player.manager->lastBloodType = BloodType::Man;
+    player.manager->BeAttack(1);
+    EXPECT_FALSE(man->human().findPlayer || man->human().lookPlayer);
+    EXPECT_TRUE(man->human().lastFindPlayer) << "so his next step sees the pursuit end";
+    EXPECT_TRUE(girl->human().findPlayer && girl->human().lookPlayer) << "another human's pursuit goes on";
 }
 
 TEST_F(HouseholdMode2Test, AnEvolvedMosquitoDrivesEachHumanOutAndAllGoneWins) {

@@ -18,10 +18,12 @@
 #include "platform/scene/time.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "player/player_controller.h"
 #include "player/player_manager.h"
 #include "ui/async_load_scene.h"
 #include "ui/main_menu_ui_manager.h"
+#include "ui/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -185,8 +187,9 @@ TEST_F(MenuRoundTrip, NewGameSaveMenuAndContinueFindTheGameAsSaved) {
     PlayerManager::instance->maxHp = 12;
     PlayerManager::instance->SetHp(8);
     PlayerManager::instance->bodySize = 1.3f;
-    gm.day = 2, gm.hour = 19, gm.minute = 12.5f;
+    gm.day = 2, gm.hour = 20, gm.minute = 12.5f;  // the girl's bedtime
     gm.man->GetComponent<HumanCharacter>()->SetHp(55);
+    gm.girl->GetComponent<HumanCharacter>()->human().ChangeToSleepFBX();
     Frame();
     const Game saved = Read();
     ASSERT_TRUE(SaveGame::GameSave(1));
@@ -206,10 +209,11 @@ TEST_F(MenuRoundTrip, NewGameSaveMenuAndContinueFindTheGameAsSaved) {
     EXPECT_EQ(got.hp, 8);
     EXPECT_FLOAT_EQ(got.bodySize, 1.3f);
     EXPECT_EQ(got.day, 2);
-    EXPECT_EQ(got.hour, 19);
+    EXPECT_EQ(got.hour, 20);
     EXPECT_NEAR(got.minute, saved.minute, 3 * kDt + 1e-4f);
     EXPECT_LT(glm::distance(got.woman, saved.woman), 0.3f);
     EXPECT_EQ(got.manHp, 55);
+    EXPECT_TRUE(GameManager::instance->girl->GetComponent<HumanCharacter>()->human().sleep);
 
     // A new game clears the marker only, and starts from the scene's start.
     BackToMenu();
@@ -266,6 +270,17 @@ TEST_F(MenuRoundTrip, TheBackControlTheHostButtonsAndTheMusicSwitch) {
     ASSERT_EQ(host.calls().size(), 2u);
     EXPECT_EQ(host.calls()[0].method, "KeFu");
     EXPECT_EQ(host.calls()[1].method, "QuitGame");
+
+    // The language switch: the whole screen, the button itself included, in the other language.
+    const Text* start = scene.FindByPath("MenuCanvas/MainMenuUI/StartGame/Label")->GetComponent<Text>();
+    const Text* language = scene.FindByPath("MenuCanvas/MainMenuUI/Language/Label")->GetComponent<Text>();
+    EXPECT_EQ(start->displayed(), "开始游戏");
+    Tap("MenuCanvas/MainMenuUI/Language");
+    EXPECT_EQ(Texts::language(), Language::English);
+    EXPECT_EQ(start->displayed(), "Start game");
+    EXPECT_EQ(language->displayed(), "中文");
+    Tap("MenuCanvas/MainMenuUI/Language");
+    EXPECT_EQ(start->displayed(), "开始游戏");
 
     Tap("MenuCanvas/MainMenuUI/StartGame");
     ASSERT_TRUE(FramesUntil([&] { return Shown("MenuCanvas/ModeSelectUI"); }));
