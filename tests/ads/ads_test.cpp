@@ -324,5 +324,50 @@ TEST(AdsMenuTest, TheMode2CoverAsksForTheAdvertAndStaysAwayOnceUnlocked) {
     Preferences::Global().DeleteAll();
 }
 
+// The real game screens: the HUD's restore cover, its heal button and the evolution panel's blood advert
+// reach the screens' AdsManager, and the reward plane shows what was granted.
+TEST(AdsScreensTest, TheHudAndTheEvolutionPanelAskForTheirRewardsAndShowThem) {
+    test::ResetWorld();
+    TestHost host;
+    HostBridge::SetCurrent(&host);
+    Scene scene;
+    auto report = [&] { return host.Deliver("AndroidObj", "AdSuccessCallBack", "1"); };
+
+    test::LoadHouse(scene, GameMode::Cockroach);
+    test::RunFrames(scene, 2);
+    GameObject* cover = scene.FindByPath("GamePlayUIManager/GamePlayUI/Mode1/LockRestry");
+    ASSERT_TRUE(cover);
+    EXPECT_TRUE(cover->activeSelf()) << "locked until the advert";
+    cover->GetComponent<Button>()->Click();
+    EXPECT_TRUE(report());
+    EXPECT_FALSE(cover->activeSelf());
+    EXPECT_EQ(Preferences::Global().GetInt("UnlockRestoyButton"), 1);
+    PlayerManager* cockroach = PlayerManager::instance;
+    cockroach->SetHp(1);
+    scene.FindByPath("GamePlayUIManager/GamePlayUI/WatchAdHp")->GetComponent<Button>()->Click();
+    EXPECT_TRUE(report());
+    EXPECT_EQ(cockroach->hp(), cockroach->maxHp);
+
+    test::LoadHouse(scene, GameMode::Mosquito);
+    test::RunFrames(scene, 2);
+    PlayerManager* mosquito = PlayerManager::instance;
+    scene.FindByPath("GamePlayUIManager/UpLevelUI/Panel/WatchAd")->GetComponent<Button>()->Click();
+    EXPECT_TRUE(report());
+    GameObject* plane = scene.FindByPath("GamePlayUIManager/UpLevelUI/Panel/WatchAdGetProp");
+    EXPECT_TRUE(plane->activeSelf());
+    const int granted[3] = {mosquito->smokingGirlCount, mosquito->smokingManCount,
+                            mosquito->smokingWomanCount};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(granted[i], 1);
+        EXPECT_LE(granted[i], 3);
+        EXPECT_EQ(
+            plane->transform().Find("Amount" + std::to_string(i))->gameObject().GetComponent<Text>()->text,
+            std::to_string(granted[i]));
+    }
+    scene.Clear(false);
+    HostBridge::SetCurrent(nullptr);
+    Preferences::Global().DeleteAll();
+}
+
 }  // namespace
 }  // namespace ph
