@@ -1,5 +1,6 @@
 // pesthouse: the game's executable.
 
+#include "app/advert_card.h"
 #include "app/command_line.h"
 #include "app/creature_watch.h"
 #include "app/engine_registration.h"
@@ -7,6 +8,7 @@
 #include "app/free_fly_camera.h"
 #include "app/headless_run.h"
 #include "app/render_loop_run.h"
+#include "app/screen_stage.h"
 #include "app/screenshot_run.h"
 #include "app/soak_monitor.h"
 #include "app/view_select.h"
@@ -111,6 +113,11 @@ int main(int argc, char** argv) {
 
     // The frame-rate counter in the window (F3), and its log line with --fps.
     if (windowed || cl.fps) FrameRateOverlay::Attach(scene, cl.fps);
+    // The desktop host's stand-in adverts.
+    if (!AttachHostAdverts(scene, cl.instantAdverts, cl.watchAdvert)) {
+        std::fprintf(stderr, "pesthouse: --watch-advert needs a scene with an AdsManager\n");
+        return Finish(scene, 1);
+    }
 
     UiOverlay overlay;
     std::optional<PlayerBot> bot;
@@ -118,7 +125,15 @@ int main(int argc, char** argv) {
         ScreenshotOptions shot;
         shot.path = cl.screenshot;
         shot.frames = cl.frames;
+        shot.width = cl.width;
+        shot.height = cl.height;
         if (cl.msaa >= 0) shot.msaaSamples = cl.msaa;
+        if (!cl.screen.empty()) {
+            shot.beforeFrame = [&scene, &cl, frame = 0]() mutable {
+                Input::BeginFrame();
+                StageScreen(scene, cl.screen, frame++);
+            };
+        }
         // With --bot the picture shows where the bot has got to after the frames.
         if (cl.bot) {
             bot.emplace(scene);

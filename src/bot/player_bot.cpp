@@ -313,6 +313,8 @@ const char* PlayerBot::PhaseName() const {
         case Phase::OnPrey: return "biting a sleeper";
         case Phase::Fly: return "flying";
         case Phase::Hunted: return "dealing with a hunter";
+        case Phase::ToSkin: return "flying to a human";
+        case Phase::Suck: return "sucking";
         case Phase::Done: return "done";
         case Phase::Roam: return "roaming";
     }
@@ -503,6 +505,8 @@ void PlayerBot::Mosquito(float now) {
         Log(Format("flies a round from (%.2f, %.2f, %.2f)", p.x, p.y, p.z));
         Enter(Phase::Fly, now);
     }
+    if (phase_ == Phase::ToSkin) return ToSkin(now);
+    if (phase_ == Phase::Suck) return Suck(now);
     if (phase_ != Phase::Fly) return;
     flown_ += glm::distance(p, lastPos_);
     lastPos_ = p;
@@ -516,7 +520,8 @@ void PlayerBot::Mosquito(float now) {
             Input::SetAxes(AxisSource::Script, Vec2(0.f));
             if (held_) Input::SetKey(static_cast<Key>(held_), false);
             held_ = 0;
-            Enter(Phase::Done, now);
+            // A run given a time (a soak) roams from here; one played to its end goes feeding.
+            Enter(keepPlaying_ ? Phase::Done : Phase::ToSkin, now);
             return;
         }
     }
@@ -525,6 +530,10 @@ void PlayerBot::Mosquito(float now) {
         Enter(Phase::Done, now);
         return;
     }
+    FlyTowards(gap);
+}
+
+void PlayerBot::FlyTowards(const Vec3& gap, float heightBand) {
     // The joystick is camera-relative in flight.
     Vec2 axes(0.f);
     if (Camera* cam = Camera::Main(scene_)) {
@@ -535,9 +544,9 @@ void PlayerBot::Mosquito(float now) {
         axes = Vec2(glm::dot(along, right), glm::dot(along, forward)) * slow;
     }
     Input::SetAxes(AxisSource::Script, axes);
-    const int want = gap.y > 0.08f    ? static_cast<int>(Key::Space)
-                     : gap.y < -0.08f ? static_cast<int>(Key::LeftShift)
-                                      : 0;
+    const int want = gap.y > heightBand    ? static_cast<int>(Key::Space)
+                     : gap.y < -heightBand ? static_cast<int>(Key::LeftShift)
+                                           : 0;
     if (want != held_) {
         if (held_) Input::SetKey(static_cast<Key>(held_), false);
         if (want) Input::SetKey(static_cast<Key>(want), true);

@@ -227,6 +227,15 @@ TEST_F(MenuRoundTrip, NewGameSaveMenuAndContinueFindTheGameAsSaved) {
 }
 
 TEST_F(MenuRoundTrip, TheMosquitosContinueBringsBackItsLevelBloodAndSpeed) {
+    // Mode 2 is covered until the advert that unlocks it has been watched.
+    Tap("MenuCanvas/MainMenuUI/StartGame");
+    ASSERT_TRUE(FramesUntil([&] { return Shown("MenuCanvas/ModeSelectUI"); }));
+    Tap("MenuCanvas/ModeSelectUI/LockMode2");
+    ASSERT_EQ(host.CallsOf("GameVideo1").size(), 1u);
+    ASSERT_TRUE(host.Deliver("AndroidObj", "AdSuccessCallBack", "1"));
+    EXPECT_FALSE(Shown("MenuCanvas/ModeSelectUI/LockMode2"));
+    Tap("MenuCanvas/ModeSelectUI/Back");
+    ASSERT_TRUE(FramesUntil([&] { return Shown("MenuCanvas/MainMenuUI"); }));
     ChooseMode(2);
     ThroughLoadingScreen("GameMode2");
     Frames(60);

@@ -296,7 +296,8 @@ def mosquito():
     root = obj("Mosquito", tag="Player", scale=PLAYER_SCALE, comps=[
         {"type": "RigidBody", "mass": 1, "useGravity": False, "freezeRotation": True, "continuousCollision": True},
         {"type": "AudioSource"},
-        {"type": "PlayerManager", "body": "Body", "head": "Head", "FBX": ["Level%d" % i for i in range(5)]},
+        {"type": "PlayerManager", "body": "Body", "head": "Head", "FBX": ["Level%d" % i for i in range(5)],
+         "smokingBumpsPre": "Effects/Bump"},
         {"type": "PlayerController", "playerRigidbody": "", "forwardSpeed": 0.02, "flySpeed": 0.015, "grip": 2},
         {"type": "DesktopPlayerKeys"},
     ], children=models + [body, head],

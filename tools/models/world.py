@@ -23,7 +23,9 @@ def effects():
         playOnAwake=True, loop=True, duration=1, rate=14, lifetime=1.2, speed=0.025, spread=40, size=0.006,
         color=rgb("5fe03a", 0.9), endColor=rgb("9bff6a", 0.0), maxParticles=40)])],
         comment="poisoned: green bubbles rising from the creature while shown"))
-    template("Effects", "Bump", obj("Bump", children=[
+    # Grows from a pinprick to a centimetre across in 29 frames.
+    template("Effects", "Bump", obj("Bump", comps=[
+        {"type": "Bumps", "maxLocalScale": 0.012, "minLocalScale": 0.0004, "step": 0.0004}], children=[
         part("Swelling", "sphere", (0, 0, 0), (1, 1, 1), rgb("ee9a92")),
         part("Puncture", "sphere", (0, 0.48, 0), (0.14, 0.06, 0.14), rgb("b3161f"))],
         comment="skin bump: a unit sphere whose +y is the skin's normal; its root scale is the bump's size in metres"))
@@ -195,9 +197,13 @@ def pack():
     loaf = instance("Foods/Bread", name="Bread", pos=(0, -0.5 + 0.004 / size[1], 0), scale=inv,
                     overrides=[{"path": "Model", "tag": "InPackFoods"}])
     template("Foods", "Pack", obj("Pack", tag="FoodsPack", scale=list(size), comps=[
-        renderer("box", rgb("bcd8f0", 0.55)),
+        renderer("box", rgb("bcd8f0", 0.55), texture="PackPrint"),
         box_collider((1, 1, 1), layer=LAYER_FOODS),
         {"type": "DestructibleGoods", "hp": 3},
+        # Each bite leaves its tooth marks in the film where the cockroach's mouth met the bag (12 px of the
+        # 64 px print, about 3 cm on the bag's long side).
+        {"type": "TexturesModflyByRaycastHit", "targetTexture": ["marks/Bite"], "showOnRenderer": True,
+         "markNo": 0, "markWidth": 12, "markHeight": 12},
         {"type": "FoodsPack", "food": ["Bread/Model"]},
     ], children=[loaf], comment=("a bag of bread, 14 x 11 x 26 cm, origin at its centre; its only children are the "
                                  "foods inside (the bag's scale is undone on them)")))

@@ -235,8 +235,10 @@ bool SdlInput::HandleEvent(const void* sdlEvent) {
                 im.windowH = e.window.data2;
                 im.pixelW = im.windowW, im.pixelH = im.windowH;
                 im.QueryWindow(e.window.windowID);  // drawable size, if the window is known
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                       e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 im.ReleaseEverything();
+                Input::NotifyFocusLost();
             }
             return false;
         default: return false;
