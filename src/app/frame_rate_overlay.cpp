@@ -63,16 +63,15 @@ void FrameRateOverlay::OnTick() {
     std::snprintf(buf, sizeof buf, "%.0f fps  %.1f ms mean  %.1f ms worst", fps_, 1000.0 * span / frames_,
                   1000.0 * worst_);
     line_ = buf;
-    if (text_) {
-        text_->text = line_;
-        // Where the player is, for whoever tests a route by hand.
-        if (GameObject* player = scene()->FindWithTag("Player")) {
-            const Vec3 p = player->transform().position();
-            std::snprintf(buf, sizeof buf, "\nplayer at %.2f, %.2f, %.2f", p.x, p.y, p.z);
-            text_->text += buf;
-        }
+    // Where the player is, for whoever tests a route by hand (and the browser test, from the log).
+    std::string where;
+    if (GameObject* player = scene()->FindWithTag("Player")) {
+        const Vec3 p = player->transform().position();
+        std::snprintf(buf, sizeof buf, "player at %.2f, %.2f, %.2f", p.x, p.y, p.z);
+        where = buf;
     }
-    if (log) std::printf("fps: %s\n", line_.c_str()), std::fflush(stdout);
+    if (text_) text_->text = where.empty() ? line_ : line_ + "\n" + where;
+    if (log) std::printf("fps: %s%s%s\n", line_.c_str(), where.empty() ? "" : "  ", where.c_str()), std::fflush(stdout);
     windowStart_ = now;
     frames_ = 0;
     worst_ = 0.0;

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     if (const auto opened = Preferences::Global().Open(dataDir); !opened.ok)
         std::fprintf(stderr, "pesthouse: preferences kept in memory only: %s\n", opened.message.c_str());
 
-    NavMeshCache::SetDirectory(dataDir + "/cache");
+    NavMeshCache::SetDirectory(NavMeshCache::DefaultDirectory(dataDir));
 
     // Starting a game scene directly plays its mode, as choosing it in the menu would.
     if (cl.scene == "GameMode1") GameModeState::gameMode = GameMode::Cockroach;

@@ -72,6 +72,15 @@ std::string NavMeshCache::directory() {
     return g_directory;
 }
 
+std::string NavMeshCache::DefaultDirectory(const std::string& dataDir) {
+#ifdef __EMSCRIPTEN__
+    (void)dataDir;
+    return "/navmesh";
+#else
+    return dataDir + "/cache";
+#endif
+}
+
 uint64_t NavMeshCache::Key(const NavMeshBuildInput& input, const NavAgentConfig& config) {
     Hasher h;
     h.Value(kBakeVersion);

@@ -15,7 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <unordered_map>
 #include <vector>
 

@@ -19,7 +19,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -158,8 +158,8 @@ bool UiRenderer::Impl::Init() {
         error = "UiRenderer::Init needs a current GL context";
         return false;
     }
-    const bool desktop = epoxy_is_desktop_gl();
-    if (epoxy_gl_version() < 30) {
+    const bool desktop = GlIsDesktop();
+    if (GlVersion() < 30) {
         error = std::string("UiRenderer needs GL 3.3 or GLES 3.0, the context has ") +
                 reinterpret_cast<const char*>(version);
         return false;

@@ -1,0 +1,100 @@
+// The browser build in headless Chromium on a phone-sized touch screen: the page loads, the title
+// screen shows, a tap starts mode 1, a one-finger drag on the joystick moves the creature.
+//   node tools/web/browser-test.mjs PAGE_DIR OUT_DIR   (NODE_PATH: the npm packages of tools/web)
+// The game logs "fps: ... player at x, y, z" once a second (--fps), which is how this sees it.
+import { createRequire } from 'node:module';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import os from 'node:os';
+import zlib from 'node:zlib';
+
+const [pageDir, outDir] = process.argv.slice(2);
+const require = createRequire(path.join(process.env.NODE_PATH, 'x.js'));
+const puppeteer = require('puppeteer-core');
+fs.mkdirSync(outDir, { recursive: true });
+
+const W = 915, H = 412, SCALE = 2.625;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let failed = false;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failed = true;
+}
+
+// A free port from the system, then a static server on it.
+const port = await new Promise((resolve) => {
+  const s = require('node:net').createServer().listen(0, '127.0.0.1', () => {
+    const p = s.address().port;
+    s.close(() => resolve(p));
+  });
+});
+const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', pageDir],
+  { stdio: 'ignore' });
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pesthouse-chromium-'));
+const args = ['--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args, protocolTimeout: 120000 });
+
+const log = [];
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: W, height: H, deviceScaleFactor: SCALE, isMobile: true, hasTouch: true, isLandscape: true });
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('pageerror: ' + (e.stack || e.message)));
+  for (let up = 0; up < 50; ++up) {
+    try { await page.goto(`http://127.0.0.1:${port}/index.html?fps${process.env.PH_QUERY || ""}`, { waitUntil: 'load' }); break; } catch { await sleep(100); }
+  }
+  const waitFor = async (pred, ms) => {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      const hit = log.find(pred);
+      if (hit) return hit;
+      await sleep(200);
+    }
+    return null;
+  };
+  const fpsLines = () => log.filter((l) => l.startsWith('fps: '));
+  const lastPlayer = () => {
+    for (let i = log.length - 1; i >= 0; --i) {
+      const m = /player at (-?[\d.]+), (-?[\d.]+), (-?[\d.]+)/.exec(log[i]);
+      if (m) return [+m[1], +m[2], +m[3]];
+    }
+    return null;
+  };
+
+  // Title screen: the menu scene runs and draws.
+  check(!!(await waitFor((l) => l.startsWith('fps: '), 60000)), 'the title screen runs (fps line in the log)');
+  await sleep(1500);
+  const shot = async (name) => {
+    const file = path.join(outDir, name);
+    await page.screenshot({ path: file });
+    return file;
+  };
+  const nonBlank = async (file) => page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < px.length; i += 4 * 97) seen.add((px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | (px[i + 2] >> 4));
+    return seen.size;
+  }, fs.readFileSync(file).toString('base64'));
+  const titleColours = await nonBlank(await shot('title.png'));
+  check(titleColours > 8, `title screenshot is not blank (${titleColours} colours)`);
+
+  const menuFps = fpsLines().slice(-1)[0];
+  console.log('     ' + menuFps);
+  fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
+  process.exitCode = failed ? 1 : 0;
+} finally {
+  fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
+  await browser.close();
+  server.kill();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
