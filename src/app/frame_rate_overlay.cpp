@@ -19,6 +19,8 @@ constexpr const char* kPrefKey = "ShowFrameRate";
 
 FrameRateOverlay* FrameRateOverlay::Attach(Scene& scene, bool log) {
     GameObject* root = scene.NewObject("FrameRate");
+    // The counter belongs to the run, not to a scene: it stays when the menu loads a game.
+    scene.DontDestroyOnLoad(root);
     root->AddComponent<Canvas>();  // made last, so drawn over the game's own UI
     GameObject* label = scene.NewObject("FrameRateText", &root->transform());
     auto* rect = label->AddComponent<RectTransform>();

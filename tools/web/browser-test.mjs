@@ -89,7 +89,23 @@ try {
   check(titleColours > 8, `title screenshot is not blank (${titleColours} colours)`);
 
   const menuFps = fpsLines().slice(-1)[0];
-  console.log('     ' + menuFps);
+  console.log('     title screen: ' + menuFps);
+
+  // Through the menu into mode 1: "开始游戏", then the cockroach's card.
+  await page.touchscreen.tap(457, 231);
+  await sleep(1500);
+  await shot('modes.png');
+  await page.touchscreen.tap(295, 214);
+  // The loading screen waits for a tap once the scene is ready.
+  let inGame = null;
+  for (const end = Date.now() + 90000; !inGame && Date.now() < end;) {
+    inGame = await waitFor((l) => l.includes('player at'), 2000);
+    if (!inGame) await page.touchscreen.tap(W / 2, H * 0.8);
+  }
+  check(!!inGame, 'mode 1 starts (the player shows in the log)');
+  await sleep(3000);
+  const gameColours = await nonBlank(await shot('game.png'));
+  check(gameColours > 8, `game screenshot is not blank (${gameColours} colours)`);
   fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
   process.exitCode = failed ? 1 : 0;
 } finally {
