@@ -6,7 +6,7 @@ ARGS ?=
 # The sub-makes CMake runs would announce every directory they enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: play test bench deps release format clean web serve-web test-web
+.PHONY: play test bench deps release format clean save-kill-soak fuzz soak sanitized bot-win web serve-web test-web
 
 deps:
 	@tools/install-deps
@@ -25,8 +25,43 @@ test: deps
 	@cmake --build $(TEST_DIR) -j$(JOBS)
 	@cd $(TEST_DIR) && ctest --output-on-failure -j$(JOBS) --timeout 600
 
+# The sanitizer build of the game, as make test builds it (without running the tests).
+sanitized: deps
+	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DPESTHOUSE_SANITIZE=ON -DPESTHOUSE_BENCH=OFF > /dev/null
+	@cmake --build $(TEST_DIR) -j$(JOBS) --target pesthouse
+
+# Content fuzzing under the sanitizer build: FUZZ_COUNT mutants of the real content (FUZZ_SEED).
+FUZZ_COUNT ?= 10000
+FUZZ_SEED ?= 1
+fuzz: sanitized
+	@python3 tools/fuzz/fuzz.py --exe $(TEST_DIR)/pesthouse --count $(FUZZ_COUNT) --seed $(FUZZ_SEED) --jobs $(JOBS)
+
+# The bots play SOAK_DAYS game days per mode under the sanitizer build.
+SOAK_DAYS ?= 10
+soak: sanitized
+	@python3 tools/soak/soak.py --exe $(TEST_DIR)/pesthouse --days $(SOAK_DAYS)
+
+# The bot plays mode 1 to the win on a few seeds (Release; several game days of play per seed).
+BOT_SEEDS ?= 1 2 3
+bot-win: release
+	@for seed in $(BOT_SEEDS); do \
+	  dir=$$(mktemp -d); \
+	  out=$$($(RELEASE_DIR)/pesthouse --headless --bot --scene GameMode1 --seed $$seed --data-dir $$dir); \
+	  rm -rf $$dir; \
+	  line=$$(printf '%s\n' "$$out" | grep 'won on day'); \
+	  if [ -z "$$line" ]; then printf '%s\n' "$$out"; echo "seed $$seed: no win"; exit 1; fi; \
+	  echo "seed $$seed:$$line"; \
+	done
+
 bench: release
 	@tools/run-benches $(RELEASE_DIR)
+
+# 1,000 kills of a process in the middle of saving the game (make test runs 200): never a mixed save.
+SAVE_KILLS ?= 1000
+save-kill-soak: deps
+	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DPESTHOUSE_SANITIZE=ON -DPESTHOUSE_BENCH=OFF > /dev/null
+	@cmake --build $(TEST_DIR) -j$(JOBS) --target test_save_game
+	@PH_SAVE_KILLS=$(SAVE_KILLS) $(TEST_DIR)/tests/core/test_save_game --gtest_filter='SaveGameCrash.*'
 
 # Rewrites the C++ files of src/ tests/ bench/ tools/ as .clang-format says; `make test` checks them.
 format: deps

@@ -1,9 +1,9 @@
 // Scene load: read, build and bake the navmesh of a scene, then switch to it.
 
-#include <benchmark/benchmark.h>
+#include "platform/content/scene_loader.h"
 
 #include "app/engine_registration.h"
-#include "platform/content/scene_loader.h"
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -12,8 +12,8 @@ void LoadScene(benchmark::State& state, const char* name) {
     ph::InstallLoadSteps();
     for (auto _ : state) {
         ph::Scene live;
-        const ph::LoadResult r = ph::SceneLoader::LoadAndSwitch(name, live);
-        if (!r.ok) state.SkipWithError(r.error.c_str());
+        const ph::Status r = ph::SceneLoader::LoadAndSwitch(name, live);
+        if (!r.ok()) state.SkipWithError(r.message().c_str());
         benchmark::DoNotOptimize(live.objectCount());
     }
 }

@@ -41,8 +41,8 @@ void BM_LoadGameMode1(benchmark::State& state) {
         Time::Reset();
         GameModeState::gameMode = GameMode::Cockroach;
         Scene scene;
-        const LoadResult r = SceneLoader::LoadAndSwitch("GameMode1", scene);
-        if (!r.ok) state.SkipWithError(r.error.c_str());
+        const Status r = SceneLoader::LoadAndSwitch("GameMode1", scene);
+        if (!r.ok()) state.SkipWithError(r.message().c_str());
         scene.Clear(false);
     }
     NavMeshCache::SetDirectory("");
@@ -55,15 +55,18 @@ void BM_HouseNavBakeCold(benchmark::State& state) {
     Setup();
     GameModeState::gameMode = GameMode::Cockroach;
     Scene scene;
-    if (const LoadResult r = SceneLoader::LoadAndSwitch("GameMode1", scene); !r.ok) {
-        state.SkipWithError(r.error.c_str());
+    if (const Status r = SceneLoader::LoadAndSwitch("GameMode1", scene); !r.ok()) {
+        state.SkipWithError(r.message().c_str());
         return;
     }
-    const NavMeshBuildInput input = CollectNavInput(scene);
+    const NavMeshBuildInput input = CollectNavInput(scene).value();
     for (auto _ : state) {
-        NavBakeResult baked = NavMesh::Bake(input, NavAgentConfig{});
-        if (!baked.success) state.SkipWithError(baked.message.c_str());
-        benchmark::DoNotOptimize(baked.navMesh);
+        Result<NavBake> baked = NavMesh::Bake(input, NavAgentConfig{});
+        if (!baked.ok()) {
+            state.SkipWithError(baked.message().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(baked->navMesh);
     }
     state.counters["triangles"] = static_cast<double>(input.indices.size() / 3);
     scene.Clear(false);
@@ -75,19 +78,22 @@ void BM_HouseNavBakeCached(benchmark::State& state) {
     Setup();
     GameModeState::gameMode = GameMode::Cockroach;
     Scene scene;
-    if (const LoadResult r = SceneLoader::LoadAndSwitch("GameMode1", scene); !r.ok) {
-        state.SkipWithError(r.error.c_str());
+    if (const Status r = SceneLoader::LoadAndSwitch("GameMode1", scene); !r.ok()) {
+        state.SkipWithError(r.message().c_str());
         return;
     }
-    const NavMeshBuildInput input = CollectNavInput(scene);
+    const NavMeshBuildInput input = CollectNavInput(scene).value();
     const std::string dir = std::filesystem::temp_directory_path() / "ph_bench_navcache";
     NavMeshCache::SetDirectory(dir);
-    NavMeshCache::BakeOrLoad("House", input, NavAgentConfig{});
+    static_cast<void>(NavMeshCache::BakeOrLoad("House", input, NavAgentConfig{}));  // warm the cache
     for (auto _ : state) {
         bool fromCache = false;
-        NavBakeResult r = NavMeshCache::BakeOrLoad("House", input, NavAgentConfig{}, &fromCache);
-        if (!r.success || !fromCache) state.SkipWithError("the cache was not used");
-        benchmark::DoNotOptimize(r.navMesh);
+        Result<NavBake> r = NavMeshCache::BakeOrLoad("House", input, NavAgentConfig{}, &fromCache);
+        if (!r.ok() || !fromCache) {
+            state.SkipWithError("the cache was not used");
+            break;
+        }
+        benchmark::DoNotOptimize(r->navMesh);
     }
     NavMeshCache::SetDirectory("");
     std::filesystem::remove_all(dir);

@@ -1,15 +1,15 @@
 // Navigation costs: baking a house, planning across it, and agents walking it headless.
 
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <vector>
-
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 namespace ph {
 namespace {
@@ -52,10 +52,10 @@ NavMeshBuildInput HouseInput() {
     wallZ(8.f, 5.f, 10.f, {});
     wallZ(7.f, 0.f, 5.f, {2.5f});
     // Furniture.
-    in.AddBox({1.2f, 0.25f, 8.f}, {1.6f, 0.5f, 2.f});      // big bed
-    in.AddBox({5.f, 0.25f, 8.8f}, {0.9f, 0.5f, 1.8f});     // girl's bed
-    in.AddBox({3.f, 0.375f, 2.5f}, {1.2f, 0.75f, 0.8f});   // dining table
-    in.AddBox({11.5f, 0.45f, 2.5f}, {0.6f, 0.9f, 4.f});    // kitchen counter
+    in.AddBox({1.2f, 0.25f, 8.f}, {1.6f, 0.5f, 2.f});     // big bed
+    in.AddBox({5.f, 0.25f, 8.8f}, {0.9f, 0.5f, 1.8f});    // girl's bed
+    in.AddBox({3.f, 0.375f, 2.5f}, {1.2f, 0.75f, 0.8f});  // dining table
+    in.AddBox({11.5f, 0.45f, 2.5f}, {0.6f, 0.9f, 4.f});   // kitchen counter
     in.areas.push_back({.center = {2.f, 0.f, 7.5f}, .size = {4.f, 1.f, 5.f}, .area = "WalkableBedRoom"});
     in.areas.push_back({.center = {6.f, 0.f, 7.5f}, .size = {4.f, 1.f, 5.f}, .area = "WalkableChildRoom"});
     in.areas.push_back({.center = {9.5f, 0.f, 2.5f}, .size = {5.f, 1.f, 5.f}, .area = "WalkableKitchenRoom"});
@@ -70,7 +70,10 @@ const std::vector<Vec3>& Spots() {
 }
 
 std::shared_ptr<NavMesh> HouseMesh() {
-    static std::shared_ptr<NavMesh> mesh = NavMesh::Bake(HouseInput()).navMesh;
+    static std::shared_ptr<NavMesh> mesh = [] {
+        Result<NavBake> baked = NavMesh::Bake(HouseInput());
+        return baked.ok() ? baked->navMesh : nullptr;
+    }();
     return mesh;
 }
 
@@ -78,10 +81,13 @@ void BM_BakeHouse(benchmark::State& state) {
     const NavMeshBuildInput input = HouseInput();
     int polygons = 0;
     for (auto _ : state) {
-        NavBakeResult r = NavMesh::Bake(input);
-        if (!r.success) state.SkipWithError(r.message.c_str());
-        polygons = r.stats.polygons;
-        benchmark::DoNotOptimize(r.navMesh);
+        Result<NavBake> r = NavMesh::Bake(input);
+        if (!r.ok()) {
+            state.SkipWithError(r.message().c_str());
+            break;
+        }
+        polygons = r->stats.polygons;
+        benchmark::DoNotOptimize(r->navMesh);
     }
     state.counters["polygons"] = polygons;
 }
@@ -136,7 +142,8 @@ void BM_EightAgentsWalkSixtySeconds(benchmark::State& state) {
             scene.Frame(1.f / 60.f);
         }
     }
-    state.counters["arrivals"] = benchmark::Counter(static_cast<double>(arrivals), benchmark::Counter::kAvgIterations);
+    state.counters["arrivals"] =
+        benchmark::Counter(static_cast<double>(arrivals), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EightAgentsWalkSixtySeconds)->Unit(benchmark::kMillisecond);
 

@@ -63,17 +63,18 @@ void BuildRoom(Scene& scene) {
 
 // samples: 0 draws single-sampled, 4 with the screenshot's multisampling.
 void BM_RenderRoom(benchmark::State& state) {
-    std::string error;
-    auto context = OffscreenContext::Create(1280, 720, static_cast<int>(state.range(0)), &error);
-    if (!context) {
-        state.SkipWithError(error.c_str());
+    auto made = OffscreenContext::Create(1280, 720, static_cast<int>(state.range(0)));
+    if (!made.ok()) {
+        state.SkipWithError(made.message().c_str());
         return;
     }
-    auto renderer = Renderer::Create(&error);
-    if (!renderer) {
-        state.SkipWithError(error.c_str());
+    auto context = std::move(*made);
+    auto started = Renderer::Create();
+    if (!started.ok()) {
+        state.SkipWithError(started.message().c_str());
         return;
     }
+    auto renderer = std::move(*started);
     Time::Reset();
     Scene scene;
     BuildRoom(scene);

@@ -1,15 +1,26 @@
 #include "app/command_line.h"
 
+#include <cerrno>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace ph {
 namespace {
 
+// A plain decimal number: "nan", "inf" and hex floats are refused, and so is anything a float
+// cannot hold.
 bool ParseFloat(const char* s, float* out) {
+    if (!*s || std::strpbrk(s, "xXnNiI")) return false;
     char* end = nullptr;
-    *out = std::strtof(s, &end);
-    return end && *end == '\0' && end != s;
+    errno = 0;
+    const double v = std::strtod(s, &end);
+    if (!end || *end != '\0' || end == s || errno == ERANGE || !std::isfinite(v) || std::fabs(v) > FLT_MAX)
+        return false;
+    *out = static_cast<float>(v);
+    return true;
 }
 
 bool ParseU64(const char* s, uint64_t* out) {
@@ -24,8 +35,9 @@ const char* UsageText() {
     return "usage: pesthouse [options]\n"
            "  --headless          run without a window or sound device and print a report\n"
            "  --scene NAME|PATH   scene to run (a name under content/scenes, or a .json path)\n"
-           "  --seconds N         game seconds to run headless (default 10; with --bot, until it is done, at "
-           "most 600)\n"
+           "  --seconds N         game seconds to run headless, up to 144000 (default 10; with --bot, until it is\n"
+           "                      done, at most five game days; --bot with --seconds plays on past its goal\n"
+           "                      until N)\n"
            "  --bot               headless: a scripted player plays the creature and reports what it did\n"
            "  --seed N            seed of the random source (default 1)\n"
            "  --data-dir DIR      where the preferences store lives\n"
@@ -52,7 +64,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                 cl.error = arg + " needs " + what;
                 return nullptr;
             }
-            return argv[++i];
+            const char* v = argv[++i];
+            if (!*v) {
+                cl.error = arg + " needs " + what + ", not an empty value";
+                return nullptr;
+            }
+            return v;
         };
         if (arg == "--headless") {
             cl.headless = true;
@@ -100,8 +117,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             cl.benchFrames = static_cast<int>(n);
         } else if (arg == "--seconds") {
             const char* v = value("a number of seconds");
-            if (v && (!ParseFloat(v, &cl.seconds) || cl.seconds < 0.f))
-                cl.error = "--seconds needs a number >= 0";
+            if (v && (!ParseFloat(v, &cl.seconds) || cl.seconds < 0.f || cl.seconds > kMaxSeconds))
+                cl.error =
+                    "--seconds needs a number from 0 to " + std::to_string(static_cast<int>(kMaxSeconds));
             cl.secondsGiven = true;
         } else if (arg == "--seed") {
             const char* v = value("a whole number");

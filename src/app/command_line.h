@@ -7,6 +7,9 @@
 
 namespace ph {
 
+// Longest headless run: 100 game days (a game day is 24 game hours of 60 s).
+constexpr float kMaxSeconds = 100.f * 24.f * 60.f;
+
 struct CommandLine {
     bool headless = false;
     std::string scene = "Sandbox";

@@ -1,8 +1,5 @@
 #include "app/engine_registration.h"
 
-#include "app/drag_orbit.h"
-#include "app/free_fly_camera.h"
-#include "app/wander_demo.h"
 #include "audio/game_audio_components.h"
 #include "camera/camera_components.h"
 #include "camera/look_components.h"
@@ -26,6 +23,10 @@
 #include "ui/game_ui_components.h"
 #include "ui/menu_ui_components.h"
 #include "world/world_components.h"
+
+#include "app/drag_orbit.h"
+#include "app/free_fly_camera.h"
+#include "app/wander_demo.h"
 
 namespace ph {
 
@@ -58,14 +59,15 @@ void InstallLoadSteps() {
     InstallCoreLoadSteps();
     LoadSteps::Add("navmesh", [](Scene& staging, const std::function<void(float)>& progress) {
         // Scenes without walkable geometry (the menu) simply have no navmesh.
-        NavMeshBuildInput input = CollectNavInput(staging);
-        if (input.indices.empty()) return LoadResult{};
+        Result<NavMeshBuildInput> input = CollectNavInput(staging);
+        if (!input.ok()) return input.status();
+        if (input->indices.empty()) return Status{};
         // Unchanged walkable content comes from the cache; anything else is baked (and cached).
-        NavBakeResult baked = NavMeshCache::BakeOrLoad(staging.name(), input, NavAgentConfig{});
+        Result<NavBake> baked = NavMeshCache::BakeOrLoad(staging.name(), *input, NavAgentConfig{});
         progress(1.f);
-        if (!baked.success) return LoadResult::Fail("navmesh bake failed: " + baked.message);
-        staging.EnsureSystem<NavMeshSystem>().SetNavMesh(std::move(baked.navMesh));
-        return LoadResult{};
+        if (!baked.ok()) return Status::Error("navmesh bake failed: " + baked.message());
+        staging.EnsureSystem<NavMeshSystem>().SetNavMesh(std::move(baked->navMesh));
+        return Status{};
     });
 }
 

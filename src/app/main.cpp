@@ -7,11 +7,13 @@
 #include "app/headless_run.h"
 #include "app/render_loop_run.h"
 #include "app/screenshot_run.h"
+#include "app/soak_monitor.h"
 #include "app/view_select.h"
 #include "app/windowed_run.h"
 #include "bot/player_bot.h"
 #include "core/game_manager.h"
 #include "core/game_mode_state.h"
+#include "humans/household.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/content_paths.h"
 #include "platform/content/scene_loader.h"
@@ -30,7 +32,7 @@
 namespace {
 
 // A bot run ends when the bot is done; this caps one that never is.
-constexpr float kBotSecondsLimit = 600.f;
+constexpr float kBotSecondsLimit = 5 * 24 * 60.f;  // five game days
 
 using namespace ph;
 
@@ -50,7 +52,8 @@ struct UiOverlay {
 
 int Finish(Scene& scene, int status) {
     scene.Clear(false);
-    Preferences::Global().Save();
+    // A store that cannot be written was reported when it was opened.
+    static_cast<void>(Preferences::Global().Save());
     AudioMixer::Shutdown();
     return status;
 }
@@ -79,8 +82,10 @@ int main(int argc, char** argv) {
     InstallLoadSteps();
 
     const std::string dataDir = cl.dataDir.empty() ? Preferences::DefaultDataDir() : cl.dataDir;
-    if (const auto opened = Preferences::Global().Open(dataDir); !opened.ok)
-        std::fprintf(stderr, "pesthouse: preferences kept in memory only: %s\n", opened.message.c_str());
+    // The player hears once what became of the saved progress; the HUD repeats it as a tip.
+    Preferences::Global().Open(dataDir).ok();
+    if (Preferences::Global().notice() != PrefsNotice::None)
+        std::fprintf(stderr, "pesthouse: %s\n", Preferences::Global().noticeText().c_str());
 
     NavMeshCache::SetDirectory(NavMeshCache::DefaultDirectory(dataDir));
 
@@ -88,9 +93,9 @@ int main(int argc, char** argv) {
     if (cl.scene == "GameMode1") GameModeState::gameMode = GameMode::Cockroach;
     if (cl.scene == "GameMode2") GameModeState::gameMode = GameMode::Mosquito;
     Scene scene;
-    const LoadResult loaded = SceneLoader::LoadAndSwitch(cl.scene, scene);
-    if (!loaded.ok) {
-        std::fprintf(stderr, "pesthouse: cannot load scene: %s\n", loaded.error.c_str());
+    const Status loaded = SceneLoader::LoadAndSwitch(cl.scene, scene);
+    if (!loaded.ok()) {
+        std::fprintf(stderr, "pesthouse: cannot load scene: %s\n", loaded.message().c_str());
         return Finish(scene, 1);
     }
     if (!cl.view.empty() && !SelectView(scene, cl.view)) {
@@ -155,20 +160,31 @@ int main(int argc, char** argv) {
         AudioMixer::Init(AudioDeviceKind::Null);
     }
 
+    std::optional<SoakMonitor> soak;
     HeadlessHooks hooks;
     float seconds = cl.seconds;
     if (cl.bot) {
         bot.emplace(scene);
-        hooks.beforeFrame = [&] { bot->BeforeFrame(); };
         hooks.done = [&] { return bot->finished(); };
         if (!cl.secondsGiven) seconds = kBotSecondsLimit;
+        // Given a time, the bot plays all of it (a soak run) and the run watches poses and memory.
+        if (cl.secondsGiven) {
+            bot->KeepPlaying(true);
+            soak.emplace(scene);
+        }
+        hooks.beforeFrame = [&] {
+            if (soak) soak->BeforeFrame();
+            bot->BeforeFrame();
+        };
     }
     const RunReport report = RunHeadless(scene, seconds, hooks);
     if (bot) std::fputs(bot->Report().c_str(), stdout);
+    if (soak) std::fputs(soak->Report().c_str(), stdout);
     std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(),
                             static_cast<float>(report.frames) * kHeadlessFrameDelta, report)
                    .c_str(),
                stdout);
     if (const GameManager* game = GameManager::instance) std::fputs(game->ClockReport().c_str(), stdout);
+    std::fputs(HumanDiaryReport().c_str(), stdout);
     return Finish(scene, 0);
 }

@@ -19,13 +19,21 @@ namespace ph {
 
 RenderLoopResult RunRenderLoop(Scene& scene, const RenderLoopOptions& options) {
     RenderLoopResult result;
-    std::unique_ptr<OffscreenContext> context =
-        OffscreenContext::Create(options.width, options.height, options.msaaSamples, &result.error);
-    if (!context) return result;
+    Result<std::unique_ptr<OffscreenContext>> made =
+        OffscreenContext::Create(options.width, options.height, options.msaaSamples);
+    if (!made.ok()) {
+        result.error = made.message();
+        return result;
+    }
+    std::unique_ptr<OffscreenContext> context = std::move(*made);
     result.backend = context->backend();
     result.samples = context->samples();
-    std::unique_ptr<Renderer> renderer = Renderer::Create(&result.error);
-    if (!renderer) return result;
+    Result<std::unique_ptr<Renderer>> started = Renderer::Create();
+    if (!started.ok()) {
+        result.error = started.message();
+        return result;
+    }
+    std::unique_ptr<Renderer> renderer = std::move(*started);
     result.glInfo = renderer->glInfo();
     renderer->SetOverlay(options.overlay);
 

@@ -10,12 +10,20 @@ namespace ph {
 
 ScreenshotResult RunScreenshot(Scene& scene, const ScreenshotOptions& options) {
     ScreenshotResult result;
-    std::unique_ptr<OffscreenContext> context =
-        OffscreenContext::Create(options.width, options.height, options.msaaSamples, &result.error);
-    if (!context) return result;
+    Result<std::unique_ptr<OffscreenContext>> made =
+        OffscreenContext::Create(options.width, options.height, options.msaaSamples);
+    if (!made.ok()) {
+        result.error = made.message();
+        return result;
+    }
+    std::unique_ptr<OffscreenContext> context = std::move(*made);
     result.backend = context->backend();
-    std::unique_ptr<Renderer> renderer = Renderer::Create(&result.error);
-    if (!renderer) return result;
+    Result<std::unique_ptr<Renderer>> started = Renderer::Create();
+    if (!started.ok()) {
+        result.error = started.message();
+        return result;
+    }
+    std::unique_ptr<Renderer> renderer = std::move(*started);
     renderer->SetOverlay(options.overlay);
 
     // The game sees the picture's size as its screen from the first frame on.
@@ -29,7 +37,9 @@ ScreenshotResult RunScreenshot(Scene& scene, const ScreenshotOptions& options) {
     renderer->Render(scene, context->width(), context->height());
     const Image image = context->ReadPixels();
     renderer.reset();
-    result.ok = WritePng(options.path, image, &result.error);
+    const Status written = WritePng(options.path, image);
+    result.ok = written.ok();
+    result.error = written.message();
     return result;
 }
 

@@ -37,10 +37,18 @@ WindowedRunResult RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     WindowedRunResult result;
     auto run = std::make_shared<WindowedFrames>();
     run->options = options;
-    run->window = Window::Open(options.window, &result.error);
-    if (!run->window) return result;
-    run->renderer = Renderer::Create(&result.error);
-    if (!run->renderer) return result;
+    Result<std::unique_ptr<Window>> opened = Window::Open(options.window);
+    if (!opened.ok()) {
+        result.error = opened.message();
+        return result;
+    }
+    run->window = std::move(*opened);
+    Result<std::unique_ptr<Renderer>> started = Renderer::Create();
+    if (!started.ok()) {
+        result.error = started.message();
+        return result;
+    }
+    run->renderer = std::move(*started);
     result.opened = true;
     run->renderer->SetOverlay(options.overlay);
     if (options.onOpen) options.onOpen(*run->window);

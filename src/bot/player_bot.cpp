@@ -25,6 +25,9 @@ namespace {
 // The HUD shows one tip at a time; the bot reads them at about its pace.
 constexpr float kTipSeconds = 2.f;
 constexpr float kPhaseTimeout = 60.f;
+constexpr int kHuntRetries = 5;
+// Roaming counts its frames; reported as seconds at the headless frame rate.
+constexpr double kRoamFrame = 1.0 / 60.0;
 
 const Vec3 kUp(0.f, 1.f, 0.f);
 
@@ -123,13 +126,19 @@ void PlayerBot::TakeTips(float now) {
     // With a HUD in the scene the tips come up on its banner: note each one as it appears.
     if (const GamePlayUI* hud = GamePlayUI::instance) {
         const bool showing = hud->showTips();
-        if (showing && !hudTipShown_ && hud->tipsText) Log("tip: " + hud->tipsText->text);
+        if (showing && !hudTipShown_ && hud->tipsText) {
+            Log("tip: " + hud->tipsText->text);
+            NoteTip(hud->tipsText->text, now);
+        }
         hudTipShown_ = showing;
         return;
     }
     if (now - lastTip_ < kTipSeconds || GameEvent::count() == 0) return;
     lastTip_ = now;
-    if (auto tip = GameEvent::PopEvent()) Log("tip: " + tip->context);
+    if (auto tip = GameEvent::PopEvent()) {
+        Log("tip: " + tip->context);
+        NoteTip(tip->context, now);
+    }
 }
 
 void PlayerBot::TrackSurface() {
@@ -150,6 +159,10 @@ void PlayerBot::TrackSurface() {
 }
 
 void PlayerBot::Enter(Phase phase, float now) {
+    if (phase == Phase::Done && keepPlaying_) {
+        phase = Phase::Roam;
+        Log("keeps playing: explores, eats and flees");
+    }
     phase_ = phase;
     phaseStart_ = now;
     settled_ = 0;
@@ -165,6 +178,10 @@ void PlayerBot::BeforeFrame() {
     PlayerController* pc = Controller();
     PlayerManager* pm = PlayerManager::instance;
     if (phase_ == Phase::Done) return;
+    if (phase_ == Phase::Roam) {
+        Roam(now);
+        return;
+    }
     ++frames_;
     if (!pc || !pm) {
         // The creature takes its place in the scene's first frame.
@@ -193,11 +210,13 @@ void PlayerBot::BeforeFrame() {
 bool PlayerBot::FindWall() {
     PhysicsWorld* world = scene_.GetSystem<PhysicsWorld>();
     PlayerController* pc = Controller();
-    if (!world || !pc || !food_) return false;
-    // The wall nearest to the food: solid low and high (furniture and windows are not), so a climb
-    // from its foot reaches the ceiling above the food's room.
-    const Vec3 at = Flat(food_->transform().position());
-    const float floorY = pc->transform().position().y;
+    if (!world || !pc || (!food_ && !hunting_)) return false;
+    // The wall nearest to the food (or the prey's bed): solid low and high (furniture and windows
+    // are not), so a climb from its foot reaches the ceiling above the room.
+    if (!hunting_) aim_ = food_->transform().position();
+    const Vec3 at = Flat(aim_);
+    // From on top of furniture the climb starts from the floor beside it.
+    const float floorY = hunting_ ? 0.f : pc->transform().position().y;
     float best = 1e9f;
     for (int i = 0; i < 16; ++i) {
         const float a = static_cast<float>(i) * kPi / 8.f;
@@ -259,11 +278,13 @@ Vec2 PlayerBot::Towards(const Vec3& direction) const {
 
 void PlayerBot::Cockroach(float now) {
     TrackSurface();
-    if (now - phaseStart_ > kPhaseTimeout && phase_ != Phase::Start) {
+    // Waiting on the ceiling for the night takes as long as the day lasts.
+    if (now - phaseStart_ > kPhaseTimeout && phase_ != Phase::Start && phase_ != Phase::ToPrey) {
         const Vec3 p = Controller()->transform().position();
         Log(Format("gave up: stuck for a minute at (%.2f, %.2f, %.2f)", p.x, p.y, p.z) + " while " +
             PhaseName());
-        Enter(Phase::Done, now);
+        // The hunt plans its way again from wherever it got stuck, a few times.
+        Enter(hunting_ && ++huntRetries_ <= kHuntRetries ? Phase::Hunt : Phase::Done, now);
         Input::SetAxes(AxisSource::Script, Vec2(0.f));
         return;
     }
@@ -273,28 +294,22 @@ void PlayerBot::Cockroach(float now) {
 
 const char* PlayerBot::PhaseName() const {
     switch (phase_) {
-        case Phase::Start:
-            return "picking a food";
-        case Phase::ToWall:
-            return "walking to the wall";
-        case Phase::IntoWall:
-            return "walking into the wall";
-        case Phase::UpWall:
-            return "climbing the wall";
-        case Phase::AcrossCeiling:
-            return "crossing the ceiling";
-        case Phase::Drop:
-            return "dropping";
-        case Phase::Upright:
-            return "getting up";
-        case Phase::ToFood:
-            return "walking to the food";
-        case Phase::Eat:
-            return "eating";
-        case Phase::Fly:
-            return "flying";
-        case Phase::Done:
-            return "done";
+        case Phase::Start: return "picking a food";
+        case Phase::ToWall: return "walking to the wall";
+        case Phase::IntoWall: return "walking into the wall";
+        case Phase::UpWall: return "climbing the wall";
+        case Phase::AcrossCeiling: return "crossing the ceiling";
+        case Phase::Drop: return "dropping";
+        case Phase::Upright: return "getting up";
+        case Phase::ToFood: return "walking to the food";
+        case Phase::Eat: return "eating";
+        case Phase::Hunt: return "picking the next sleeper";
+        case Phase::OffFurniture: return "getting down";
+        case Phase::ToPrey: return "waiting above a bed";
+        case Phase::OnPrey: return "biting a sleeper";
+        case Phase::Fly: return "flying";
+        case Phase::Done: return "done";
+        case Phase::Roam: return "roaming";
     }
     return "?";
 }
@@ -319,6 +334,14 @@ Vec2 PlayerBot::Step(float now) {
             return ToFood(now);
         case Phase::Eat:
             return Eat(now);
+        case Phase::Hunt:
+            return Hunt(now);
+        case Phase::OffFurniture:
+            return OffFurniture(now);
+        case Phase::ToPrey:
+            return ToPrey(now);
+        case Phase::OnPrey:
+            return OnPrey(now);
         default:
             return Vec2(0.f);
     }
@@ -362,7 +385,7 @@ Vec2 PlayerBot::IntoWall(float now) {
 
 Vec2 PlayerBot::UpWall(float now) {
     if (SurfaceName(Controller()->transform()) == "ceiling") {
-        Enter(Phase::AcrossCeiling, now);
+        Enter(hunting_ ? Phase::ToPrey : Phase::AcrossCeiling, now);
         return Vec2(0.f);
     }
     // Straight up, over the corner onto the ceiling.
@@ -396,7 +419,7 @@ Vec2 PlayerBot::Drop(float now) {
     if (++settled_ > 20) {
         const Vec3 p = pc.transform().position();
         Log(Format("landed at (%.2f, %.2f, %.2f)", p.x, p.y, p.z));
-        Enter(Phase::Upright, now);
+        Enter(hunting_ ? Phase::OnPrey : Phase::Upright, now);
     }
     return Vec2(0.f);
 }
@@ -456,7 +479,8 @@ Vec2 PlayerBot::Eat(float now) {
     ++meals_;
     Log(Format("meal finished: hp %.0f/%.0f -> %.0f/%.0f", hpBefore_, maxHpBefore_, pm.hp(), pm.maxHp) +
         Format(", size %.4f -> %.4f", sizeBefore_, Controller()->transform().localScale().x));
-    Enter(Phase::Done, now);
+    hunting_ = true;
+    Enter(Phase::Hunt, now);
     return Vec2(0.f);
 }
 
@@ -514,6 +538,82 @@ void PlayerBot::Mosquito(float now) {
     }
 }
 
+void PlayerBot::Roam(float now) {
+    PlayerController* pc = Controller();
+    PlayerManager* pm = PlayerManager::instance;
+    auto release = [&] {
+        Input::SetAxes(AxisSource::Script, Vec2(0.f));
+        if (held_) Input::SetKey(static_cast<Key>(held_), false);
+        held_ = 0;
+    };
+    // Dead, gone or held by the game: wait (the game may bring the creature back or end the round).
+    if (!pc || !pm || pm->isDead() || !pc->isActiveAndEnabled()) return release();
+    const auto random = [this] {  // xorshift32, 0..1
+        roamRandom_ ^= roamRandom_ << 13;
+        roamRandom_ ^= roamRandom_ >> 17;
+        roamRandom_ ^= roamRandom_ << 5;
+        return static_cast<float>(roamRandom_ >> 8) / static_cast<float>(1u << 24);
+    };
+    ++roamFrames_;
+    Transform& t = pc->transform();
+    const Vec3 p = t.position();
+
+    // Flee from the humans it can see close by; otherwise wander, a new heading every few seconds.
+    Vec3 away(0.f);
+    for (GameObject* human : scene_.FindAllWithTag("Human")) {
+        const Vec3 d = Flat(p - human->transform().position());
+        const float distance = glm::length(d);
+        if (distance < 2.5f) away += SafeNormalize(d) * (2.5f - distance);
+    }
+    const bool flee = glm::length(away) > 1e-3f;
+    if (flee != fleeing_) {
+        fleeing_ = flee;
+        flights_ += flee;
+    }
+    if (flee) {
+        roamHeading_ = SafeNormalize(away);
+    } else if (now - roamChosen_ > 4.f) {
+        roamChosen_ = now;
+        const float a = random() * 2.f * kPi;
+        roamHeading_ = Vec3(std::sin(a), 0.f, std::cos(a));
+    }
+
+    int want = 0;
+    Vec2 axes(0.f);
+    if (GameModeState::gameMode == GameMode::Mosquito) {
+        // Camera-relative in flight; keep between knee and head height.
+        if (Camera* cam = Camera::Main(scene_)) {
+            const Vec3 forward = SafeNormalize(Flat(cam->transform().forward()));
+            axes = Vec2(glm::dot(roamHeading_, cam->transform().right()), glm::dot(roamHeading_, forward));
+        }
+        if (p.y < 0.6f)
+            want = static_cast<int>(Key::Space);
+        else if (p.y > 1.8f)
+            want = static_cast<int>(Key::LeftShift);
+        else if (roamFrames_ % 240 < 60)
+            want = static_cast<int>(flee ? Key::Space : Key::LeftShift);
+    } else {
+        axes = Towards(roamHeading_);
+        // Eat whatever the head touches for a while, now and then; bite a human in reach; jump
+        // sometimes; let go of walls and ceilings after a while so it gets back to the floor.
+        if (roamFrames_ % 300 < 120) want = static_cast<int>(Key::E);
+        if (!pressed_) {
+            if (flee && roamFrames_ % 45 == 0)
+                Press(static_cast<int>(Key::J));
+            else if (roamFrames_ % 600 == 300)
+                Press(static_cast<int>(Key::Space));
+            else if (roamFrames_ % 900 == 450 && SurfaceName(t) != "floor")
+                Press(static_cast<int>(Key::R));
+        }
+    }
+    Input::SetAxes(AxisSource::Script, axes);
+    if (want != held_) {
+        if (held_) Input::SetKey(static_cast<Key>(held_), false);
+        if (want) Input::SetKey(static_cast<Key>(want), true);
+        held_ = want;
+    }
+}
+
 std::string PlayerBot::Report() const {
     std::string out = "player bot:\n";
     for (const std::string& e : events_) out += "  " + e + "\n";
@@ -521,6 +621,8 @@ std::string PlayerBot::Report() const {
     for (const std::string& s : surfaces_) path += (path.empty() ? "" : " -> ") + s;
     if (!path.empty()) out += "  surfaces: " + path + "\n";
     out += Format("  meals: %.0f\n", meals_);
+    if (phase_ == Phase::Roam)
+        out += Format("  kept playing %.0f s: fled from humans %.0f times\n", roamFrames_ * kRoamFrame, flights_);
     return out;
 }
 

@@ -10,6 +10,9 @@
 //
 // Each phase is one function that reads the creature and returns the joystick for this frame; a
 // phase moves on with Enter(). A new phase is a new enumerator, a function and a row in Step().
+// Fed, the cockroach hunts the household (household_hunt.cpp): it climbs to the ceiling above a bed,
+// waits there out of reach until the whole house sleeps, drops onto the sleeper and bites it until
+// it is knocked out, then climbs back up for the next one: the girl, the woman, the man.
 // The mosquito (mode 2) flies a round of the house's rooms.
 //
 //   PlayerBot bot(scene);
@@ -38,7 +41,10 @@ public:
     // The surfaces the creature held on to, in order ("floor", "wall", "ceiling", ...), without repeats.
     const std::vector<std::string>& surfaces() const { return surfaces_; }
     int meals() const { return meals_; }
-    bool finished() const { return phase_ == Phase::Done; }
+    bool finished() const { return phase_ == Phase::Done && !keepPlaying_; }
+    // Soak runs: once the goal is reached (or given up) the bot keeps playing -- it explores, eats
+    // what its head touches and flees from humans nearby -- instead of finishing.
+    void KeepPlaying(bool on) { keepPlaying_ = on; }
 
     // Joystick axes (x = "Horizontal", y = "Vertical") that walk a creature on any surface towards a
     // world direction: turn towards it within the plane it stands on, walk once roughly facing it
@@ -59,11 +65,17 @@ private:
         Upright,
         ToFood,
         Eat,
+        Hunt,
+        OffFurniture,
+        ToPrey,
+        OnPrey,
         Fly,
-        Done
+        Done,
+        Roam
     };
 
     void Cockroach(float now);
+    void Roam(float now);
     // The cockroach's phases: each returns this frame's joystick.
     Vec2 Step(float now);
     const char* PhaseName() const;
@@ -76,6 +88,19 @@ private:
     Vec2 Upright(float now);
     Vec2 ToFood(float now);
     Vec2 Eat(float now);
+    // The hunt's phases (household_hunt.cpp).
+    Vec2 Hunt(float now);
+    Vec2 OffFurniture(float now);
+    Vec2 ToPrey(float now);
+    Vec2 OnPrey(float now);
+    // What the hunt reads off a tip: a knock-out of the prey it is biting.
+    void NoteTip(const std::string& tip, float now);
+    // The bed marker of the prey, null once the household is out.
+    const Transform* PreyBed() const;
+    // Replaces a one-leg route to a wall's foot by one along the floor, from beside the furniture the
+    // creature stands on.
+    void FloorRoute(const Vec3& from);
+    bool PreyAsleep() const;
     // Joystick towards a world direction, the way this creature steers: by the view (the stick pushed
     // the way the direction looks on the screen) or by its own heading.
     Vec2 Towards(const Vec3& direction) const;
@@ -112,6 +137,22 @@ private:
     std::vector<std::string> surfaces_;
     std::string candidate_;
     int candidateFrames_ = 0;
+    // The hunt.
+    bool hunting_ = false;
+    Vec3 aim_{0.f};  // where the climb is headed: above the food, or above the prey's bed
+    int prey_ = 0;   // 0 the girl, 1 the woman, 2 the man, 3 all knocked out
+    float lastBite_ = -10.f;
+    int bites_ = 0;
+    int huntRetries_ = 0;
+    bool keepPlaying_ = false;
+    // Roaming: the current heading, when it was chosen, whether fleeing, the bot's own random state
+    // (so the game's random source sees the same draws as without the bot).
+    Vec3 roamHeading_{0.f, 0.f, 1.f};
+    float roamChosen_ = -100.f;
+    bool fleeing_ = false;
+    uint32_t roamRandom_ = 0x9e3779b9u;
+    int roamFrames_ = 0;
+    int flights_ = 0;
 };
 
 }  // namespace ph

@@ -4,6 +4,7 @@
 #include "core/game_event.h"
 #include "core/game_load.h"
 #include "core/game_mode_state.h"
+#include "core/i_human_state.h"
 #include "platform/prefs/preferences.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/texture_2d.h"
@@ -11,6 +12,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "player/player_controller.h"
+#include "player/player_manager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -77,7 +79,7 @@ GameManager::Route GameManager::RemoveParent(const Route& transforms) {
     return Route(transforms.begin() + 1, transforms.end());
 }
 
-LoadResult GameManager::Validate(Scene& staging) {
+Status GameManager::Validate(Scene& staging) {
     bool gameScene = false;
     for (GameObject* root : staging.roots())
         if (root->GetComponentInChildren<GameManager>(true)) gameScene = true;
@@ -90,7 +92,7 @@ LoadResult GameManager::Validate(Scene& staging) {
     if (missing.empty()) return {};
     const std::string scene =
         staging.name().empty() ? "the game scene" : "game scene \"" + staging.name() + "\"";
-    return LoadResult::Fail(scene + " has no active route container " + missing);
+    return Status::Error(scene + " has no active route container " + missing);
 }
 
 GameManager::Route GameManager::RouteFrom(const char* container) const {
@@ -126,6 +128,16 @@ void GameManager::OnCreate() {
     StartTutorial();
 }
 
+void GameManager::OnStart() {
+    // The player's vitals reach each human by its blood type.
+    PlayerManager* vitals = player ? player->GetComponent<PlayerManager>() : nullptr;
+    if (!vitals) return;
+    vitals->bloodHumans[static_cast<size_t>(BloodType::Girl)] = girl;
+    vitals->bloodHumans[static_cast<size_t>(BloodType::Woman)] = woman;
+    vitals->bloodHumans[static_cast<size_t>(BloodType::Man)] = man;
+    vitals->bloodHumans[static_cast<size_t>(BloodType::Expert)] = expert;
+}
+
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
@@ -135,8 +147,8 @@ void GameManager::CountGamePlayed() {
     const std::string key = "GamePlayCount" + std::to_string(ModeNumber(GameModeState::gameMode));
     prefs.SetInt(key, prefs.GetInt(key, 0) + 1);
     gamePlayerCount = prefs.GetInt(key, 0);
-    if (const PrefsResult saved = prefs.Save(); !saved.ok)
-        Debug::LogWarning("GameManager: the games-started count was not saved: " + saved.message);
+    if (const Status saved = prefs.Save(); !saved.ok())
+        Debug::LogWarning("GameManager: the games-started count was not saved: " + saved.message());
 }
 
 void GameManager::StartTutorial() {
@@ -226,10 +238,12 @@ void GameManager::PlayMusic(const std::string& name) {
 
 void GameManager::AdvanceClock() {
     minute += Time::deltaTime();
-    const bool hourChanged = minute >= 60.f;
+    // Frame deltas are floats (1/60 s is not exact): the hour turns on the frame that reaches it
+    // within a hair, not one frame later.
+    const bool hourChanged = minute >= 60.0 - 1e-4;
     if (hourChanged) {
         ++hour;
-        minute = 0.f;  // a long frame still moves the clock by one hour only
+        minute = 0.0;  // a long frame still moves the clock by one hour only
         ChangeHour();
     }
 
@@ -253,7 +267,7 @@ void GameManager::AdvanceClock() {
     }
 
     if (hourChanged) {
-        hourChanges_.push_back({day, hour, Time::time()});
+        hourChanges_.push_back({day, hour, Time::preciseTime()});
         char line[64];
         std::snprintf(line, sizeof line, "clock: day %d, %02d:00", day, hour);
         Debug::Log(line);
@@ -281,6 +295,32 @@ void GameManager::SetCurrentTimeSkyBox() {
     RenderSettings::Of(*scene()).skybox->SetTextureFile("_Tex", *sky);
 }
 
+bool GameManager::GameWon() const {
+    if (GameModeState::gameMode == GameMode::Cockroach) {
+        for (const Ref<GameObject>* human : {&woman, &girl, &man}) {
+            const IHumanState* s = *human ? (*human)->GetComponent<IHumanState>() : nullptr;
+            if (!s || !s->inDeadState()) return false;
+        }
+        return true;
+    }
+    // A human that was never there (the expert between visits) counts as gone.
+    for (const Ref<GameObject>* human : {&girl, &woman, &man, &expert})
+        if (*human && (*human)->activeInHierarchy()) return false;
+    return true;
+}
+
+void GameManager::OnFixedTick() {
+    if (!GameWon()) return;
+    if (!firstWin_) {
+        firstWin_ = Win{day, hour, static_cast<float>(minute), Time::time()};
+        char line[96];
+        std::snprintf(line, sizeof line, "game won: day %d, %02d:%02d", day, hour, static_cast<int>(minute));
+        Debug::Log(line);
+    }
+    // Every step, as long as it holds: the screen only keeps itself shown.
+    if (gameWin) gameWin();
+}
+
 std::string GameManager::ClockReport() const {
     // hh:mm to the nearest minute: the clock drifts a hair behind whole frames.
     int shownDay = day, shownHour = hour, shownMinute = static_cast<int>(std::lround(minute));
@@ -302,7 +342,13 @@ std::string GameManager::ClockReport() const {
         std::snprintf(buf, sizeof buf, "%s day %d %02d:00 at %.1f s", i ? "," : "", c.day, c.hour, c.time);
         out += buf;
     }
-    return out + "\n";
+    out += "\n";
+    if (firstWin_) {
+        std::snprintf(buf, sizeof buf, "  won: day %d, %02d:%02d at %.1f s\n", firstWin_->day, firstWin_->hour,
+                      static_cast<int>(firstWin_->minute), firstWin_->time);
+        out += buf;
+    }
+    return out;
 }
 
 }  // namespace ph

@@ -12,6 +12,8 @@
 #include "platform/scene/reflection.h"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +44,7 @@ public:
     struct HourChange {
         int day = 0;
         int hour = 0;
-        float time = 0.f;
+        double time = 0.0;
     };
 
     // Every game scene holds these, by name; a scene without one of them fails to load.
@@ -51,6 +53,17 @@ public:
         "BedroomPath", "MouseBedroomPath", "MouseChildroomPath", "MouseKitchenroomPath"};
 
     static inline GameManager* instance = nullptr;
+    // The win screen of the game-flow screens, registered by them when the scene has one; without it
+    // the win is only recorded.
+    static inline std::function<void()> gameWin;
+
+    // When the game was first won: the clock then and the game time.
+    struct Win {
+        int day = 0;
+        int hour = 0;
+        float minute = 0.f;
+        float time = 0.f;
+    };
 
     // Authored.
     Ref<GameObject> player;
@@ -67,11 +80,12 @@ public:
     // The clock: day from 1, hour 0..23, minute 0..60 (one per second of scaled play).
     int day = 1;
     int hour = 6;
-    float minute = 0.f;
+    double minute = 0.0;  // double: summed over a whole game, a float falls behind the frames
 
     // Built at creation from the containers (each container's active descendants in hierarchy order).
     Route manPath, womanPath, girlPath;
-    std::array<Route, 3> expertPath;  // route 1, route 2, route 1 again
+    static constexpr size_t kExpertRoutes = 3;
+    std::array<Route, kExpertRoutes> expertPath;  // route 1, route 2, route 1 again
     Ref<Transform> toBedroomPath;     // first object tagged "ToBedroomPath"; may be empty
     Route inBedroomPath;
     Ref<Transform> bedroomBedPath;  // first object tagged "BedroomBed"; may be empty
@@ -85,15 +99,22 @@ public:
     void SetCurrentTimeSkyBox();
 
     // A scene load step: a scene holding a GameManager must hold every route container, active.
-    static LoadResult Validate(Scene& staging);
+    static Status Validate(Scene& staging);
 
     // Hours passed in this scene, oldest first.
     const std::vector<HourChange>& hourChanges() const { return hourChanges_; }
     // Report lines: the clock now and the hour changes it passed.
     std::string ClockReport() const;
 
+    // Mode 1: the woman, the girl and the man all knocked out; mode 2: all four humans gone.
+    bool GameWon() const;
+    // The first win of this scene, if any.
+    const std::optional<Win>& firstWin() const { return firstWin_; }
+
     void OnCreate() override;
+    void OnStart() override;
     void OnTick() override;
+    void OnFixedTick() override;
     void OnDestroy() override;
 
 private:
@@ -113,6 +134,7 @@ private:
     bool newPlayerTips = false;  // the closing tutorial tips were given
     int gamePlayerCount = 0;     // games of this mode started on this device, this one included
     std::vector<HourChange> hourChanges_;
+    std::optional<Win> firstWin_;
 };
 
 }  // namespace ph

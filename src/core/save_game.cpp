@@ -38,25 +38,54 @@ constexpr float kSolidProbeRadius = 0.001f;
 // Every key of a save, in the order written; F a float, I an int (bools as 0/1).
 constexpr bool F = false, I = true;
 const std::vector<SaveGame::KeySpec> kMode1Keys = {
-    {"PlayerAxisX", F},   {"PlayerAxisY", F},   {"PlayerAxisZ", F},    {"PlayerRotateX", F}, {"PlayerRotateY", F},
-    {"PlayerRotateZ", F}, {"PlayerRotateW", F}, {"PlayerScaleX", F},   {"PlayerScaleY", F},  {"PlayerScaleZ", F},
-    {"PlayerMaxHp", I},   {"PlayerHp", I},      {"PlayerAttack", I},   {"PlayerBodySize", F}, {"Day", I},
-    {"Hour", I},          {"Minute", F},        {"ManAxisX", F},       {"ManAxisY", F},      {"ManAxisZ", F},
-    {"WomanAxisX", F},    {"WomanAxisY", F},    {"WomanAxisZ", F},     {"GirlAxisX", F},     {"GirlAxisY", F},
-    {"GirlAxisZ", F},     {"ManSleep", I},      {"WomanSleep", I},     {"GirlSleep", I},     {"ManHp", I},
-    {"WomanHp", I},       {"GirlHp", I},
+    {"PlayerAxisX", F},   {"PlayerAxisY", F},    {"PlayerAxisZ", F},   {"PlayerRotateX", F},
+    {"PlayerRotateY", F}, {"PlayerRotateZ", F},  {"PlayerRotateW", F}, {"PlayerScaleX", F},
+    {"PlayerScaleY", F},  {"PlayerScaleZ", F},   {"PlayerMaxHp", I},   {"PlayerHp", I},
+    {"PlayerAttack", I},  {"PlayerBodySize", F}, {"Day", I},           {"Hour", I},
+    {"Minute", F},        {"ManAxisX", F},       {"ManAxisY", F},      {"ManAxisZ", F},
+    {"WomanAxisX", F},    {"WomanAxisY", F},     {"WomanAxisZ", F},    {"GirlAxisX", F},
+    {"GirlAxisY", F},     {"GirlAxisZ", F},      {"ManSleep", I},      {"WomanSleep", I},
+    {"GirlSleep", I},     {"ManHp", I},          {"WomanHp", I},       {"GirlHp", I},
 };
 const std::vector<SaveGame::KeySpec> kMode2Keys = {
-    {"PlayerAxisX", F},        {"PlayerAxisY", F},         {"PlayerAxisZ", F},       {"PlayerRotateX", F},
-    {"PlayerRotateY", F},      {"PlayerRotateZ", F},       {"PlayerRotateW", F},     {"PlayerScaleX", F},
-    {"PlayerScaleY", F},       {"PlayerScaleZ", F},        {"PlayerMaxHp", I},       {"PlayerHp", I},
-    {"PlayerAttack", I},       {"PlayerForwardSpeed", F},  {"PlayerSmokingTime", F}, {"PlayerLevel", I},
-    {"PlayerSmokingGirl", I},  {"PlayerSmokingMan", I},    {"PlayerSmokingWoman", I}, {"PlayerSmokingExpert", I},
-    {"Day", I},                {"Hour", I},                {"Minute", F},            {"ManAxisX", F},
-    {"ManAxisY", F},           {"ManAxisZ", F},            {"WomanAxisX", F},        {"WomanAxisY", F},
-    {"WomanAxisZ", F},         {"GirlAxisX", F},           {"GirlAxisY", F},         {"GirlAxisZ", F},
-    {"ExpertAxisX", F},        {"ExpertAxisY", F},         {"ExpertAxisZ", F},       {"ManSleep", I},
-    {"WomanSleep", I},         {"GirlSleep", I},
+    {"PlayerAxisX", F},
+    {"PlayerAxisY", F},
+    {"PlayerAxisZ", F},
+    {"PlayerRotateX", F},
+    {"PlayerRotateY", F},
+    {"PlayerRotateZ", F},
+    {"PlayerRotateW", F},
+    {"PlayerScaleX", F},
+    {"PlayerScaleY", F},
+    {"PlayerScaleZ", F},
+    {"PlayerMaxHp", I},
+    {"PlayerHp", I},
+    {"PlayerAttack", I},
+    {"PlayerForwardSpeed", F},
+    {"PlayerSmokingTime", F},
+    {"PlayerLevel", I},
+    {"PlayerSmokingGirl", I},
+    {"PlayerSmokingMan", I},
+    {"PlayerSmokingWoman", I},
+    {"PlayerSmokingExpert", I},
+    {"Day", I},
+    {"Hour", I},
+    {"Minute", F},
+    {"ManAxisX", F},
+    {"ManAxisY", F},
+    {"ManAxisZ", F},
+    {"WomanAxisX", F},
+    {"WomanAxisY", F},
+    {"WomanAxisZ", F},
+    {"GirlAxisX", F},
+    {"GirlAxisY", F},
+    {"GirlAxisZ", F},
+    {"ExpertAxisX", F},
+    {"ExpertAxisY", F},
+    {"ExpertAxisZ", F},
+    {"ManSleep", I},
+    {"WomanSleep", I},
+    {"GirlSleep", I},
 };
 const std::vector<SaveGame::KeySpec> kNoKeys;
 
@@ -92,15 +121,6 @@ PlayerController* Controller() {
 
 HumanCharacter* HumanOf(const Ref<GameObject>& object) {
     return object ? object->GetComponent<HumanCharacter>() : nullptr;
-}
-
-// Puts a human to bed at once, sleeping model shown, when the human classes offer it.
-template <class H>
-void PutToBed(H& human) {
-    if constexpr (requires(H & h) { h.ChangeToSleepFBX(); })
-        human.ChangeToSleepFBX();
-    else
-        human.sleep = true;  // the sleep cycle shows the sleeping model once it is there
 }
 
 // Reads one save's keys; every read is checked against its range by the caller.
@@ -254,7 +274,7 @@ void LoadHumans(const Reader& r, int mode) {
     for (int i = 0; i < 3; ++i) {
         HumanCharacter* human = HumanOf(gm->*kHumans[i].object);
         const auto asleep = r.Int((std::string(kHumans[i].name) + "Sleep").c_str(), 0, 1);
-        if (human && asleep == 1) PutToBed(human->human());
+        if (human && asleep == 1) human->human().ChangeToSleepFBX();
     }
     if (mode != 1) return;
     for (int i = 0; i < 3; ++i) {
@@ -320,7 +340,7 @@ std::vector<SaveGame::Entry> SaveGame::Capture(int mode) {
     }
     out.emplace_back("Day", gm->day);
     out.emplace_back("Hour", gm->hour);
-    out.emplace_back("Minute", gm->minute);
+    out.emplace_back("Minute", static_cast<float>(gm->minute));
     const int placed = mode == 2 ? 4 : 3;
     for (int i = 0; i < placed; ++i) {
         const Ref<GameObject>& human = gm->*kHumans[i].object;

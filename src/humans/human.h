@@ -100,6 +100,17 @@ public:
     // Installs a patrol route with a random pause per waypoint; the follower starts it by itself.
     void SetMeshAIPath(const std::vector<Ref<Transform>>& path);
 
+    // The sleep cycle (human_sleep.cpp). Every frame of the sleeping hours: walk to bedPos, then
+    // lie down there; in bed, turn over now and then.
+    void Sleep();
+    // Shows the sleeping model in the pose of sleepPos; the agent and the follower rest meanwhile.
+    void ChangeToSleepFBX();
+    // Every frame of the waking hours: a human in bed or on its way there gets up (beside the bed
+    // if it lay in it) and takes up goupPath. Always true.
+    bool GoUp(const std::vector<Ref<Transform>>& goupPath);
+    // The sleeping model's animator (child 1).
+    Animator* sleepAnimator() const;
+
     // The awake model's animator (child 0), whichever model is shown.
     Animator* awakeAnimator() const;
     bool knockedOut() const;

@@ -9,11 +9,12 @@
 #include "humans/i_human.h"
 #include "platform/scene/component.h"
 #include "platform/scene/reflection.h"
+#include "player/i_human_sight.h"
 #include "world/i_destructible_objects.h"
 
 namespace ph {
 
-class HumanCharacter : public Component, public IHuman, public IDestructibleObjects {
+class HumanCharacter : public Component, public IHuman, public IDestructibleObjects, public IHumanSight {
 public:
     Human& human() override { return _human; }
     const Human& human() const { return _human; }
@@ -31,6 +32,13 @@ public:
     void BeAttack(int attack) override;
 
     void OnCreate() override;
+
+    // Swatted off the skin in mode 2, the mosquito is lost to this human.
+    void LosePlayer() override {
+        _human.lookPlayer = false;
+        _human.lastFindPlayer = true;
+        _human.findPlayer = false;
+    }
 
 protected:
     template <class C>

@@ -7,6 +7,7 @@
 #include "platform/physics/contact_info.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
+#include "player/i_human_sight.h"
 #include "player/player_controller.h"
 #include "world/foods.h"
 #include "world/toxic.h"
@@ -175,6 +176,9 @@ void PlayerManager::BeAttack(int damage) {
         beFind = false;
         heartRate = 0;
         changeHeartTimer = 0.f;
+        // The human it fed on loses it.
+        const Ref<GameObject>& fedOn = bloodHumans[static_cast<size_t>(lastBloodType)];
+        if (IHumanSight* sight = fedOn ? fedOn->GetComponent<IHumanSight>() : nullptr) sight->LosePlayer();
         if (inSmoking && playerController) playerController->Smoking();
         inSkin = inSmoking = false;
     }

@@ -60,6 +60,9 @@ public:
 
     int level = 0;  // evolution level = index of the active model
 
+    // The human of each blood type (index = BloodType), given by the game manager at its start.
+    std::array<Ref<GameObject>, 4> bloodHumans;
+
     static void Describe(TypeBuilder<PlayerManager>& t);
 
     int hp() const override { return _hp; }

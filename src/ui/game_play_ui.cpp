@@ -1,6 +1,7 @@
 #include "ui/game_play_ui.h"
 
 #include "core/game_event.h"
+#include "platform/prefs/preferences.h"
 
 namespace ph {
 
@@ -16,6 +17,17 @@ void GamePlayUI::OnDestroy() {
 
 void GamePlayUI::OnStart() {
     if (UIAnimator* banner = tipsAnima.get()) banner->gameObject().SetActive(false);
+    // Once per run, the first HUD tells the player what became of the saved progress.
+    switch (Preferences::Global().TakeNoticeForTip()) {
+        case PrefsNotice::NotSaved:
+            GameEvent::PushEvent("tips", kTipNotSaved);
+            break;
+        case PrefsNotice::DamagedSetAside:
+            GameEvent::PushEvent("tips", kTipDamagedStore);
+            break;
+        case PrefsNotice::None:
+            break;
+    }
 }
 
 void GamePlayUI::OnTick() { UpdateTips(); }

@@ -5,8 +5,8 @@
 // holds its creature for good.
 
 #include "platform/scene/component.h"
-#include "platform/scene/reflection.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/reflection.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_animator.h"
 
@@ -16,6 +16,9 @@ class GamePlayUI : public Component {
 public:
     // The HUD of the running game scene, for the headless bot that reads what it shows.
     static inline GamePlayUI* instance = nullptr;
+    // Told once when the preferences store cannot keep progress, or had to be set aside.
+    static constexpr const char* kTipNotSaved = "无法保存进度：本次游戏的进度不会被保存。";
+    static constexpr const char* kTipDamagedStore = "存档已损坏，已另存一份并重新开始。";
 
     Ref<UIAnimator> tipsAnima;  // the tip banner, state "UIShowTips"
     Ref<Text> tipsText;         // where the tip is shown

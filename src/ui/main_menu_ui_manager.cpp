@@ -5,6 +5,7 @@
 #include "platform/scene/scene.h"
 #include "ui/async_load_scene.h"
 #include "ui/main_menu_ui.h"
+#include "ui/texts.h"
 
 namespace ph {
 namespace {
@@ -115,6 +116,8 @@ bool MainMenuUIManager::OnMessage(const std::string& name, const std::string& ar
         GameMode(arg);
     else if (name == "GameModeSelect")
         GameModeSelect();
+    else if (name == "Language")
+        Texts::ToggleLanguage();
     else
         return false;
     return true;

@@ -3,7 +3,8 @@
 // them and before a game scene loads, the loading screen, and the menu music. The sound and music
 // switches it flips live in the audio manager, which the menu keeps across scene loads.
 //
-// Authored UI calls (OnMessage): "GameMainMenu", "KeFu", "QuitGame", "GameMode" (scene name).
+// Authored UI calls (OnMessage): "GameMainMenu", "KeFu", "QuitGame", "GameMode" (scene name),
+// "GameModeSelect", "Language" (switches between 中文 and English).
 
 #include "platform/audio/audio_source.h"
 #include "platform/scene/component.h"

@@ -9,6 +9,7 @@
 #include "ui/menu_sprites.h"
 #include "ui/mode_select_ui.h"
 #include "ui/more_info.h"
+#include "ui/texts.h"
 
 namespace ph {
 
@@ -25,6 +26,7 @@ void RegisterMenuUiComponents(TypeRegistry& registry) {
     registry.Add<LoadSceneUI>("LoadSceneUI");
     RegisterMenuSprites();
     SaveGame::Install();
+    Texts::Install();
 }
 
 }  // namespace ph

@@ -35,6 +35,8 @@ void ModeSelectUI::Mode(int mode) {
         if (confirmTipUI) confirmTipUI->SetActive(true);
         return;
     }
+    // A continue whose scene failed to load must not carry over to this game.
+    GameLoad::loadGame = false;
     LoadChosenMode();
 }
 
@@ -45,6 +47,7 @@ void ModeSelectUI::ContinueGame() {
 
 void ModeSelectUI::NewGame() {
     SaveGame::DeleteGameSave(ModeNumber(GameModeState::gameMode));
+    GameLoad::loadGame = false;
     LoadChosenMode();
 }
 

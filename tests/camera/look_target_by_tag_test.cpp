@@ -17,9 +17,9 @@ protected:
     void SetUp() override {
         test::ResetWorldObjects();
         Screen::SetSize(1281, 721);  // odd sizes: the middle is whole pixels, rounded down
-        std::string error;
-        TemplateRef flagPre = TemplateLibrary::FromText("Flag", R"({"name": "Flag"})", &error);
-        ASSERT_TRUE(flagPre) << error;
+        const Result<TemplateRef> made = TemplateLibrary::FromText("Flag", R"({"name": "Flag"})");
+        ASSERT_TRUE(made.ok()) << made.message();
+        TemplateRef flagPre = *made;
         GameObject* cam = scene.NewObject("Camera");
         camera = cam->AddComponent<Camera>();
         look = cam->AddComponent<LookTargetByTag>();

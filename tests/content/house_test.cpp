@@ -66,7 +66,8 @@ class ReleaseScenes : public testing::Environment {
 public:
     void TearDown() override { Scenes().clear(); }
 };
-[[maybe_unused]] testing::Environment* const kReleaseScenes = testing::AddGlobalTestEnvironment(new ReleaseScenes);
+[[maybe_unused]] testing::Environment* const kReleaseScenes =
+    testing::AddGlobalTestEnvironment(new ReleaseScenes);
 
 // Both scenes are loaded (and their navmeshes baked) once for the whole run.
 Scene& LoadedScene(const std::string& name) {
@@ -75,8 +76,8 @@ Scene& LoadedScene(const std::string& name) {
         Register();
         Time::Reset();
         slot = std::make_unique<Scene>();
-        const LoadResult r = SceneLoader::LoadAndSwitch(name, *slot);
-        EXPECT_TRUE(r.ok) << r.error;
+        const Status r = SceneLoader::LoadAndSwitch(name, *slot);
+        EXPECT_TRUE(r.ok()) << r.message();
         slot->Frame(kDt);  // starts run
     }
     return *slot;
@@ -341,10 +342,12 @@ TEST_P(GameScene, DoorsSwingIntoTheRoomTheyOpen) {
 // detailed room: neither a blank wall nor darkness.
 TEST_P(GameScene, EveryViewpointShowsALitFurnishedRoom) {
     constexpr int kW = 480, kH = 270;
-    std::string error;
-    auto context = OffscreenContext::Create(kW, kH, 4, &error);
-    std::unique_ptr<Renderer> renderer = context ? Renderer::Create(&error) : nullptr;
-    if (!renderer) GTEST_SKIP() << "off-screen GL is not available here: " << error;
+    auto made = OffscreenContext::Create(kW, kH, 4);
+    if (!made.ok()) GTEST_SKIP() << "off-screen GL is not available here: " << made.message();
+    std::unique_ptr<OffscreenContext> context = std::move(*made);
+    auto started = Renderer::Create();
+    if (!started.ok()) GTEST_SKIP() << "off-screen GL is not available here: " << started.message();
+    std::unique_ptr<Renderer> renderer = std::move(*started);
     const std::filesystem::path dir = std::filesystem::path(PESTHOUSE_TEST_BIN_DIR) / "house_views";
     std::filesystem::create_directories(dir);
     Camera* main = Camera::Main(scene());
@@ -357,7 +360,7 @@ TEST_P(GameScene, EveryViewpointShowsALitFurnishedRoom) {
         renderer->Render(scene(), kW, kH);
         const Image img = context->ReadPixels();
         view->SetEnabled(false);
-        WritePng((dir / (GetParam() + "_" + name + ".png")).string(), img, nullptr);
+        WritePng((dir / (GetParam() + "_" + name + ".png")).string(), img).ok();  // for people to look at
         double lum = 0, lum2 = 0;
         const size_t n = static_cast<size_t>(img.width) * img.height;
         for (size_t i = 0; i < n; ++i) {

@@ -112,8 +112,8 @@ protected:
         if (gamesBefore > 0)
             Preferences::Global().SetInt("GamePlayCount" + std::to_string(mode), gamesBefore);
         Scene staging;
-        const LoadResult loaded = SceneLoader().LoadText(text, "fixture.json", staging);
-        EXPECT_TRUE(loaded.ok) << loaded.error;
+        const Status loaded = SceneLoader().LoadText(text, "fixture.json", staging);
+        EXPECT_TRUE(loaded.ok()) << loaded.message();
         GameManager* gm = staging.FindIncludingInactive("GameManager")->GetComponent<GameManager>();
         if (edit) edit(staging, *gm);
         scene.Adopt(staging);
@@ -151,22 +151,22 @@ TEST_F(GameManagerTest, AGameSceneMissingARouteContainerFailsToLoadNamingIt) {
     broken.replace(broken.find("{ \"name\": \"ExpertPath2\""), 23,
                    "{ \"name\": \"ExpertPath2\", \"active\": false");
     Scene staging;
-    ASSERT_TRUE(SceneLoader().LoadText(broken, "broken.json", staging).ok);
+    ASSERT_TRUE(SceneLoader().LoadText(broken, "broken.json", staging).ok());
     LoadSteps::Clear();
     InstallCoreLoadSteps();
-    const LoadResult result = LoadSteps::RunAll(staging, [](float) {});
+    const Status result = LoadSteps::RunAll(staging, [](float) {});
     LoadSteps::Clear();
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("\"ExpertPath2\""), std::string::npos) << result.error;
-    EXPECT_NE(result.error.find("\"MouseChildroomPath\""), std::string::npos) << result.error;
-    EXPECT_NE(result.error.find("Fixture"), std::string::npos) << result.error;
-    EXPECT_EQ(result.error.find("ManPath"), std::string::npos) << result.error;
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.message().find("\"ExpertPath2\""), std::string::npos) << result.message();
+    EXPECT_NE(result.message().find("\"MouseChildroomPath\""), std::string::npos) << result.message();
+    EXPECT_NE(result.message().find("Fixture"), std::string::npos) << result.message();
+    EXPECT_EQ(result.message().find("ManPath"), std::string::npos) << result.message();
 
     Scene whole, menu;
-    ASSERT_TRUE(SceneLoader().LoadText(kFixture, "fixture.json", whole).ok);
-    EXPECT_TRUE(GameManager::Validate(whole).ok);
+    ASSERT_TRUE(SceneLoader().LoadText(kFixture, "fixture.json", whole).ok());
+    EXPECT_TRUE(GameManager::Validate(whole).ok());
     menu.CreateObject("Camera");  // not a game scene: nothing to check
-    EXPECT_TRUE(GameManager::Validate(menu).ok);
+    EXPECT_TRUE(GameManager::Validate(menu).ok());
 }
 
 struct ClockCase {
@@ -259,14 +259,41 @@ TEST_F(GameManagerTest, FourHundredSecondsFromTheStartReachTwelveFortyOnDayOne) 
     const std::string report = gm->ClockReport();
     EXPECT_NE(report.find("clock: day 1, 12:40"), std::string::npos) << report;
     EXPECT_NE(report.find("day 1 07:00 at 60.0 s"), std::string::npos) << report;
-    EXPECT_NE(report.find("day 1 12:00 at 360.1 s"), std::string::npos) << report;
+    EXPECT_NE(report.find("day 1 12:00 at 360.0 s"), std::string::npos) << report;
+}
+
+// Summed in floats, a day of frames made each hour a frame late and the game time fall behind; the
+// clock has to turn on the frame that completes each hour, all day long.
+TEST_F(GameManagerTest, AGameDayOfFramesTurnsEveryHourOnItsOwnFrame) {
+    GameManager* gm = Load(1, 1);
+    constexpr int kFramesPerHour = 3600;
+    std::vector<uint64_t> turnedAt;
+    size_t seen = 0;
+    for (int f = 1; f <= 24 * kFramesPerHour; ++f) {
+        scene.Frame(1.f / 60.f);
+        if (gm->hourChanges().size() != seen) {
+            seen = gm->hourChanges().size();
+            turnedAt.push_back(static_cast<uint64_t>(f));
+        }
+    }
+    ASSERT_EQ(turnedAt.size(), 24u);
+    for (size_t i = 0; i < turnedAt.size(); ++i) {
+        EXPECT_EQ(turnedAt[i], (i + 1) * kFramesPerHour) << "hour change " << i;
+        EXPECT_NEAR(gm->hourChanges()[i].time, 60.0 * static_cast<double>(i + 1), 1e-3)
+            << "hour change " << i;
+    }
+    EXPECT_EQ(gm->day, 2);
+    EXPECT_EQ(gm->hour, 6);
+    EXPECT_NEAR(Time::preciseTime(), 24 * 60.0, 1e-3);
 }
 
 TEST_F(GameManagerTest, SpawnPointsRefillTheirTimeAfterTheirObjectIsDestroyed) {
-    std::string error;
-    TemplateRef apple = TemplateLibrary::FromText("Foods/Apple", R"({ "name": "NewApple" })", &error);
-    TemplateRef mouse = TemplateLibrary::FromText("Creatures/Mouse", R"({ "name": "NewMouse" })", &error);
-    ASSERT_TRUE(apple && mouse) << error;
+    const Result<TemplateRef> appleMade =
+        TemplateLibrary::FromText("Foods/Apple", R"({ "name": "NewApple" })");
+    const Result<TemplateRef> mouseMade =
+        TemplateLibrary::FromText("Creatures/Mouse", R"({ "name": "NewMouse" })");
+    ASSERT_TRUE(appleMade.ok() && mouseMade.ok()) << appleMade.message() << mouseMade.message();
+    TemplateRef apple = *appleMade, mouse = *mouseMade;
     GameManager* gm = Load(1, 1, [&](Scene&, GameManager& g) {
         g.foodRebirths[0].foodsPos[0].foodsPre = apple;
         g.mouseRebirths[0].foodsPos[0].foodsPre = mouse;
@@ -354,7 +381,8 @@ TEST_F(GameManagerTest, AFirstGameHoldsThePlayerUntilTheHudHasTakenTheLastOpenin
     for (int gamesBefore : {0, 1}) {
         SCOPED_TRACE(gamesBefore);
         PlayerController* controller = nullptr;
-        Load(1, gamesBefore, [&](Scene&, GameManager& gm) { controller = gm.player->AddComponent<PlayerController>(); });
+        Load(1, gamesBefore,
+             [&](Scene&, GameManager& gm) { controller = gm.player->AddComponent<PlayerController>(); });
         scene.Frame(kTick);
         if (gamesBefore > 0) {
             EXPECT_TRUE(controller->enabled()) << "later games leave the player alone";

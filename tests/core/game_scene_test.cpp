@@ -49,9 +49,9 @@ protected:
     }
     GameManager* Load(int mode) {
         GameModeState::gameMode = static_cast<GameMode>(mode);  // the number the scenes and saves use
-        const LoadResult loaded = SceneLoader::LoadAndSwitch("GameMode" + std::to_string(mode), scene);
-        EXPECT_TRUE(loaded.ok) << loaded.error;
-        return loaded.ok ? GameManager::instance : nullptr;
+        const Status loaded = SceneLoader::LoadAndSwitch("GameMode" + std::to_string(mode), scene);
+        EXPECT_TRUE(loaded.ok()) << loaded.message();
+        return loaded.ok() ? GameManager::instance : nullptr;
     }
 
     Scene scene;

@@ -19,16 +19,15 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ph {
 namespace {
@@ -70,8 +69,8 @@ protected:
         scene.Clear(false);
         Time::Reset();
         GameModeState::gameMode = static_cast<GameMode>(mode);
-        const LoadResult loaded = SceneLoader::LoadAndSwitch("GameMode" + std::to_string(mode), scene);
-        EXPECT_TRUE(loaded.ok) << loaded.error;
+        const Status loaded = SceneLoader::LoadAndSwitch("GameMode" + std::to_string(mode), scene);
+        EXPECT_TRUE(loaded.ok()) << loaded.message();
         scene.Frame(kDt);
         return *GameManager::instance;
     }
@@ -93,10 +92,22 @@ struct Snapshot {
 Snapshot Take(GameManager& gm) {
     GameObject& p = *gm.player;
     PlayerManager& pm = *PlayerManager::instance;
-    return {p.transform().position(), p.transform().localScale(), p.transform().rotation(),
-            pm.maxHp, pm.hp(), pm.attack, gm.day, gm.hour, pm.bodySize, gm.minute,
-            gm.man->transform().position(), gm.woman->transform().position(), gm.girl->transform().position(),
-            HumanOf(gm.man)->human().sleep, HumanOf(gm.woman)->hp(), HumanOf(gm.girl)->hp()};
+    return {p.transform().position(),
+            p.transform().localScale(),
+            p.transform().rotation(),
+            pm.maxHp,
+            pm.hp(),
+            pm.attack,
+            gm.day,
+            gm.hour,
+            pm.bodySize,
+            gm.minute,
+            gm.man->transform().position(),
+            gm.woman->transform().position(),
+            gm.girl->transform().position(),
+            HumanOf(gm.man)->human().sleep,
+            HumanOf(gm.woman)->hp(),
+            HumanOf(gm.girl)->hp()};
 }
 
 void ExpectNear(const Vec3& a, const Vec3& b, float tolerance, const char* what) {
@@ -118,7 +129,8 @@ TEST_F(SaveGameTest, EveryKeyOfTheTableIsWrittenWithItsTypeAndModeAndTheMarkerLa
         ASSERT_TRUE(SaveGame::GameSave(mode));
         Preferences& prefs = Preferences::Global();
         EXPECT_EQ(prefs.GetInt("_Save_" + std::to_string(mode)), 1);
-        for (const auto& k : keys) EXPECT_TRUE(prefs.HasKey("_Save_" + std::to_string(mode) + k.name)) << k.name;
+        for (const auto& k : keys)
+            EXPECT_TRUE(prefs.HasKey("_Save_" + std::to_string(mode) + k.name)) << k.name;
         EXPECT_TRUE(SaveGame::HasGameSave(mode));
         EXPECT_FALSE(SaveGame::HasGameSave(3 - mode));  // a save of one mode is not one of the other
     }
@@ -143,7 +155,9 @@ TEST_F(SaveGameTest, ContinueRestoresTheCockroachTheClockAndTheHumans) {
     HumanOf(gm.woman)->SetHp(40);
     HumanOf(gm.girl)->SetHp(0);
     for (int i = 0; i < 30; ++i) scene.Frame(kDt);  // the humans walk
+    HumanOf(gm.man)->human().ChangeToSleepFBX();
     const Snapshot saved = Take(gm);
+    ASSERT_TRUE(saved.manSleep);
     ASSERT_TRUE(SaveGame::GameSave(1));
 
     GameManager& fresh = Start(1);
@@ -170,6 +184,9 @@ TEST_F(SaveGameTest, ContinueRestoresTheCockroachTheClockAndTheHumans) {
     ExpectNear(got.girl, saved.girl, 0.1f, "girl");
     EXPECT_EQ(got.womanHp, 40);
     EXPECT_EQ(got.girlHp, 0);
+    // Saved asleep: put to bed at once, whatever the scene began with.
+    EXPECT_TRUE(got.manSleep);
+    EXPECT_FALSE(HumanOf(fresh.woman)->human().sleep);
 }
 
 TEST_F(SaveGameTest, ContinueRestoresTheMosquitoKeysButNotItsScale) {
@@ -196,8 +213,8 @@ TEST_F(SaveGameTest, ContinueRestoresTheMosquitoKeysButNotItsScale) {
     PlayerManager& got = *PlayerManager::instance;
     EXPECT_FLOAT_EQ(got.smokingTime, 90.f);
     EXPECT_EQ(got.level, 2);
-    EXPECT_EQ(std::vector<int>({got.smokingGirlCount, got.smokingManCount, got.smokingWomanCount,
-                                got.smokingExpertCount}),
+    EXPECT_EQ(std::vector<int>(
+                  {got.smokingGirlCount, got.smokingManCount, got.smokingWomanCount, got.smokingExpertCount}),
               std::vector<int>({1, 2, 3, 4}));
     EXPECT_EQ(GameManager::instance->day, 3);
     EXPECT_EQ(GameManager::instance->hour, 12);
@@ -242,9 +259,12 @@ TEST_F(SaveGameTest, OutOfRangeValuesAreRefusedAndThePlayerStaysAtTheStartPoint)
         {"a huge position", {{"PlayerAxisY", 3.0e38f}}, false},
         {"above the roof", {{"PlayerAxisY", 6.f}}, false},
         {"outside the house", {{"PlayerAxisX", 40.f}}, false},
-        {"inside the outer wall", {{"PlayerAxisX", -6.1f}, {"PlayerAxisZ", 1.5f}, {"PlayerAxisY", 0.3f}}, false},
-        {"a zero rotation", {{"PlayerRotateW", 0.f}, {"PlayerRotateX", 0.f}, {"PlayerRotateY", 0.f},
-                             {"PlayerRotateZ", 0.f}}, false},
+        {"inside the outer wall",
+         {{"PlayerAxisX", -6.1f}, {"PlayerAxisZ", 1.5f}, {"PlayerAxisY", 0.3f}},
+         false},
+        {"a zero rotation",
+         {{"PlayerRotateW", 0.f}, {"PlayerRotateX", 0.f}, {"PlayerRotateY", 0.f}, {"PlayerRotateZ", 0.f}},
+         false},
         {"negative hp, an hour of 99, a day of 0", {{"PlayerHp", -5}, {"Hour", 99}, {"Day", 0}}, true},
     };
     GameManager& gm = Start(1);
@@ -261,9 +281,12 @@ TEST_F(SaveGameTest, OutOfRangeValuesAreRefusedAndThePlayerStaysAtTheStartPoint)
         // Written straight into the store, as an editor would (the store itself refuses NaN).
         for (const auto& [name, value] : c.tamper) {
             const std::string key = SaveGame::Key(1, name);
-            if (const int* i = std::get_if<int>(&value)) prefs.SetInt(key, *i);
-            else if (std::isnan(std::get<float>(value))) prefs.DeleteKey(key);
-            else prefs.SetFloat(key, std::get<float>(value));
+            if (const int* i = std::get_if<int>(&value))
+                prefs.SetInt(key, *i);
+            else if (std::isnan(std::get<float>(value)))
+                prefs.DeleteKey(key);
+            else
+                prefs.SetFloat(key, std::get<float>(value));
         }
         GameManager& fresh = Start(1);
         const Snapshot start = Take(fresh);
@@ -320,16 +343,20 @@ TEST_F(SaveGameTest, ASaveHoldingANonFiniteNumberIsRefusedWholeAndTheOldSaveStay
 std::vector<SaveGame::Entry> Generation(int g) {
     std::vector<SaveGame::Entry> out;
     for (const auto& k : SaveGame::Keys(1)) {
-        if (k.isInt) out.emplace_back(k.name, g);
-        else out.emplace_back(k.name, static_cast<float>(g) + 0.5f);
+        if (k.isInt)
+            out.emplace_back(k.name, g);
+        else
+            out.emplace_back(k.name, static_cast<float>(g) + 0.5f);
     }
     return out;
 }
 
 template <class R>
 bool Ok(const R& r) {
-    if constexpr (requires { r.ok(); }) return r.ok();
-    else return r.ok;
+    if constexpr (requires { r.ok(); })
+        return r.ok();
+    else
+        return r.ok;
 }
 
 // The generation the store holds, or -1 when its keys disagree (or the marker is not set).

@@ -67,12 +67,14 @@ protected:
     void SetUp() override {
         test::ResetWorld();
         test::LoadHouse(scene, GameMode::Cockroach);
-        ASSERT_TRUE(BakeFromScene(scene).success);
-        scene.Frame(kFrame);  // creation and start hooks
+        ASSERT_TRUE(BakeFromScene(scene).ok());
         GameObject* o = scene.Find("Man");
         ASSERT_TRUE(o);
         man = o->GetComponent<Man>();
         ASSERT_TRUE(man);
+        // The tests drive his Human themselves; his own schedule would take him to bed at 06:00.
+        man->SetEnabled(false);
+        scene.Frame(kFrame);  // creation and start hooks
         h = &man->human();
         player = test::ScenePlayer(scene);
         ASSERT_TRUE(h->animator && h->meshAgent && h->meshAI && h->eye);
@@ -285,7 +287,7 @@ TEST_F(HumanTest, ABiteReactsOnThePlayersSideUnlessAsleepAndZeroHpKnocksOut) {
     Animator* sleeping = man->transform().GetChild(1)->gameObject().GetComponent<Animator>();
     h->animator = sleeping->RefTo(sleeping);
     a.Play("Move");
-    man->BeAttack(1);
+    h->BeAttack(1);  // the man's own state already says knocked out; the Human's fall is what counts
     EXPECT_EQ(h->animator.get(), &a);
     EXPECT_EQ(a.GetCurrentState(0).name, "Dead");
 }
@@ -470,6 +472,7 @@ TEST_F(HumanTest, EveryHumansSlamReachesTheFloorAtItsStrikeDistance) {
         SCOPED_TRACE(name);
         GameObject* o = test::SpawnTemplate(scene, std::string("Humans/") + name, kSpot);
         ASSERT_TRUE(o);
+        o->GetComponent<HumanCharacter>()->SetEnabled(false);  // no schedule of its own: stays awake
         scene.Frame(kFrame);
         Human& hu = o->GetComponent<HumanCharacter>()->human();
         // (A hair inside: the boundary itself is tested above, at distances exact in binary.)

@@ -38,10 +38,9 @@ protected:
         scene.Clear(false);
     }
     GameObject* Spawn(const std::string& name, const Vec3& at) {
-        std::string error;
-        TemplateRef t = TemplateLibrary::Global().Get(name, &error);
-        EXPECT_TRUE(t) << error;
-        return t ? scene.Instantiate(t, at, IdentityQuat()) : nullptr;
+        const Result<TemplateRef> t = TemplateLibrary::Global().Get(name);
+        EXPECT_TRUE(t.ok()) << t.message();
+        return t.ok() ? scene.Instantiate(*t, at, IdentityQuat()) : nullptr;
     }
     int Lost() const { return kPlenty - roach.manager->hp(); }
     // The live puffs in the scene.
@@ -189,11 +188,11 @@ TEST_F(WeaponsTest, TheBagKeepsHiddenCopiesInBagOrderGivesBackTheSameCopyAndItsW
     GameObject* grip = scene.NewObject("WeaponGrip", &man->transform());
     grip->transform().SetLocalPosition(Vec3(0.f, 0.02f, 0.f));
     auto* bag = man->AddComponent<Bag>();
-    std::string error;
     std::vector<TemplateRef> weapons;
     for (const char* name : {"Weapons/Newspaper", "Weapons/Insecticide", "Weapons/Slipper"}) {
-        weapons.push_back(TemplateLibrary::Global().Get(name, &error));
-        ASSERT_TRUE(weapons.back()) << error;
+        const Result<TemplateRef> t = TemplateLibrary::Global().Get(name);
+        ASSERT_TRUE(t.ok()) << t.message();
+        weapons.push_back(*t);
     }
     bag->SetPlacements(weapons);
     test::RunFrames(scene, 1);

@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         test::ResetWorld();
         test::LoadHouse(scene, GameMode::Cockroach);
-        ASSERT_TRUE(BakeFromScene(scene).success);
+        ASSERT_TRUE(BakeFromScene(scene).ok());
         route = GameManager::instance->manPath;
         ASSERT_GE(route.size(), 4u);
     }
@@ -261,7 +261,7 @@ TEST(NavMeshAIRandomTest, RandomDestinationsAreFarEnoughReachableGroundOrigins) 
     test::AddBox(scene, "Near", {0.f, -0.05f, 0.f}, {4.f, 0.1f, 4.f});
     test::AddBox(scene, "Far", {6.f, -0.05f, 0.f}, {4.f, 0.1f, 4.f});
     test::AddBox(scene, "Bridge", {3.f, -0.05f, 0.f}, {2.f, 0.1f, 1.f});
-    ASSERT_TRUE(BakeFromScene(scene).success);
+    ASSERT_TRUE(BakeFromScene(scene).ok());
     GameObject* sta = scene.NewObject("Sta");
     GameObject* end = scene.NewObject("End");
     sta->transform().SetPosition({-1.9f, 0.f, -1.9f});

@@ -1,7 +1,5 @@
 #include "player_fixture.h"
 
-#include "../world/world_fixture.h"
-
 #include "audio/audio_manager.h"
 #include "core/game_event.h"
 #include "core/game_mode_state.h"
@@ -11,8 +9,10 @@
 #include "platform/render/camera.h"
 #include "platform/scene/time.h"
 
-#include <cmath>
+#include "../world/world_fixture.h"
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace ph::test {
 
@@ -27,9 +27,8 @@ void ResetWorld() {
 void LoadHouse(Scene& scene, GameMode mode) {
     GameModeState::gameMode = mode;
     Preferences::Global().SetInt("GamePlayCount" + std::to_string(ModeNumber(mode)), 5);
-    const LoadResult loaded =
-        SceneLoader::LoadAndSwitch("GameMode" + std::to_string(ModeNumber(mode)), scene);
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    const Status loaded = SceneLoader::LoadAndSwitch("GameMode" + std::to_string(ModeNumber(mode)), scene);
+    ASSERT_TRUE(loaded.ok()) << loaded.message();
 }
 
 GameObject* AddBox(Scene& scene, const std::string& name, const Vec3& center, const Vec3& size,
@@ -51,7 +50,8 @@ Creature Wrap(GameObject* root) {
     c.controller = root->GetComponent<PlayerController>();
     c.body = root->GetComponent<RigidBody>();
     c.audio = root->GetComponent<AudioSource>();
-    if (Transform* head = root->transform().Find("Head")) c.head = head->gameObject().GetComponent<ContactTargetByTarget>();
+    if (Transform* head = root->transform().Find("Head"))
+        c.head = head->gameObject().GetComponent<ContactTargetByTarget>();
     return c;
 }
 
@@ -66,11 +66,10 @@ Creature ScenePlayer(Scene& scene) {
 Creature SpawnPlayer(Scene& scene, const std::string& templateName, const Vec3& at, float yaw) {
     GameModeState::gameMode =
         templateName == "Creatures/Cockroach" ? GameMode::Cockroach : GameMode::Mosquito;
-    std::string error;
-    TemplateRef t = TemplateLibrary::Global().Get(templateName, &error);
-    EXPECT_TRUE(t) << error;
-    if (!t) return {};
-    Creature c = Wrap(scene.Instantiate(t, at, AngleAxis(yaw, Vec3(0, 1, 0))));
+    const Result<TemplateRef> t = TemplateLibrary::Global().Get(templateName);
+    EXPECT_TRUE(t.ok()) << t.message();
+    if (!t.ok()) return {};
+    Creature c = Wrap(scene.Instantiate(*t, at, AngleAxis(yaw, Vec3(0, 1, 0))));
     EXPECT_TRUE(c.root && c.manager && c.controller && c.body);
     return c;
 }
@@ -97,7 +96,9 @@ void RunFrames(Scene& scene, int frames) {
     }
 }
 
-void RunSeconds(Scene& scene, float seconds) { RunFrames(scene, static_cast<int>(std::lround(seconds * 60.f))); }
+void RunSeconds(Scene& scene, float seconds) {
+    RunFrames(scene, static_cast<int>(std::lround(seconds * 60.f)));
+}
 
 void Joystick(float h, float v) { Input::SetAxes(AxisSource::Script, Vec2(h, v)); }
 

@@ -5,13 +5,14 @@
 #include "platform/content/scene_loader.h"
 #include "platform/input/input.h"
 #include "platform/scene/time.h"
-#include "player_fixture.h"
 #include "world/destructible_goods.h"
 #include "world/foods.h"
 #include "world/toxic.h"
 
-#include <algorithm>
+#include "player_fixture.h"
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ph {
 namespace {
@@ -105,10 +106,11 @@ TEST_F(VitalsTest, EatingAnAppleHeldPaysOutInStagesPoisonsAndGrowsTheCreature) {
     roach.manager->SetHp(5);
     const int maxHp = roach.manager->maxHp;
     const float scale = roach.transform().localScale().x;
-    std::string error;
-    GameObject* apple = scene.Instantiate(TemplateLibrary::Global().Get("Foods/Apple", &error),
-                                          kAtHead + Vec3(0.f, -0.006f, 0.02f), IdentityQuat());
-    ASSERT_TRUE(apple) << error;
+    const Result<TemplateRef> appleTemplate = TemplateLibrary::Global().Get("Foods/Apple");
+    ASSERT_TRUE(appleTemplate.ok()) << appleTemplate.message();
+    GameObject* apple =
+        scene.Instantiate(*appleTemplate, kAtHead + Vec3(0.f, -0.006f, 0.02f), IdentityQuat());
+    ASSERT_TRUE(apple);
     Foods* food = apple->GetComponent<Foods>();
     Toxic* toxic = apple->AddComponent<Toxic>();
     toxic->toxicTime = 2.5f;

@@ -1,11 +1,11 @@
 // The HUD's tip banner from its real template: one tip at a time, each for one run of its animation.
+#include "ui/game_play_ui.h"
+
 #include "core/game_event.h"
 #include "platform/content/scene_loader.h"
 #include "platform/scene/time.h"
-#include "ui/game_play_ui.h"
 
 #include "../world/world_fixture.h"
-
 #include <gtest/gtest.h>
 
 namespace ph {
@@ -18,10 +18,10 @@ protected:
     void SetUp() override {
         test::ResetWorldObjects();
         GameEvent::Close();
-        std::string error;
-        GameObject* root = scene.Instantiate(TemplateLibrary::Global().Get("UI/GamePlayUI", &error), Vec3(0.f),
-                                             IdentityQuat());
-        ASSERT_TRUE(root) << error;
+        const Result<TemplateRef> tmpl = TemplateLibrary::Global().Get("UI/GamePlayUI");
+        ASSERT_TRUE(tmpl.ok()) << tmpl.message();
+        GameObject* root = scene.Instantiate(*tmpl, Vec3(0.f), IdentityQuat());
+        ASSERT_TRUE(root);
         hud = root->GetComponent<GamePlayUI>();
         ASSERT_TRUE(hud && hud->tipsAnima && hud->tipsText);
         ASSERT_TRUE(hud->tipsAnima->HasState("UIShowTips"));

@@ -131,8 +131,8 @@ TEST_F(ContactTargetTest, AuthoredTagListAbsentCollectsEverythingEmptyCollectsNo
           { "type": "BoxCollider", "size": [0.2, 0.2, 0.2], "isTrigger": true },
           { "type": "ContactTargetByTarget", "checkTag": [] } ] } ] })";
     Scene staging;
-    const LoadResult loaded = SceneLoader().LoadText(kHeads, "heads.json", staging);
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    const Status loaded = SceneLoader().LoadText(kHeads, "heads.json", staging);
+    ASSERT_TRUE(loaded.ok()) << loaded.message();
     scene.Adopt(staging);
     auto* any = scene.Find("Any")->GetComponent<ContactTargetByTarget>();
     auto* none = scene.Find("None")->GetComponent<ContactTargetByTarget>();

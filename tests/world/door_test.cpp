@@ -2,6 +2,7 @@
 #include "world/door.h"
 
 #include "platform/physics/physics.h"
+
 #include "world_fixture.h"
 
 namespace ph {
@@ -11,8 +12,8 @@ class DoorTest : public testing::Test {
 protected:
     void SetUp() override {
         test::ResetWorldObjects();
-        const LoadResult loaded = SceneLoader::LoadAndSwitch("GameMode1", scene);
-        ASSERT_TRUE(loaded.ok) << loaded.error;
+        const Status loaded = SceneLoader::LoadAndSwitch("GameMode1", scene);
+        ASSERT_TRUE(loaded.ok()) << loaded.message();
         GameObject* o = scene.FindByPath("House/Doors/Door_Bedroom");
         ASSERT_NE(o, nullptr);
         door = o->GetComponent<Door>();

@@ -2,6 +2,7 @@
 #include "world/foods.h"
 
 #include "platform/render/particle_system.h"
+
 #include "world_fixture.h"
 
 namespace ph {
@@ -13,9 +14,10 @@ class FoodsTest : public testing::Test {
 protected:
     void SetUp() override {
         test::ResetWorldObjects();
-        std::string error;
-        half = TemplateLibrary::FromText("Half", R"({"name": "Half", "tag": "Foods"})", &error);
-        ASSERT_TRUE(half) << error;
+        const Result<TemplateRef> made =
+            TemplateLibrary::FromText("Half", R"({"name": "Half", "tag": "Foods"})");
+        ASSERT_TRUE(made.ok()) << made.message();
+        half = *made;
     }
     // A food with its model as child 0; not started yet.
     Foods* Food(FoodState state, float eatTime, int value, bool withHalf) {

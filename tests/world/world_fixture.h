@@ -1,16 +1,16 @@
 #pragma once
 // Shared set-up of the world-object tests: the game's registry and content, clean time.
 
-#include <string>
-
-#include "app/engine_registration.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/load_steps.h"
 #include "platform/content/scene_loader.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 
+#include "app/engine_registration.h"
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace ph::test {
 
@@ -27,10 +27,9 @@ inline void ResetWorldObjects() {
 }
 
 inline GameObject* SpawnTemplate(Scene& scene, const std::string& name, const Vec3& at, float yaw = 0.f) {
-    std::string error;
-    TemplateRef t = TemplateLibrary::Global().Get(name, &error);
-    EXPECT_TRUE(t) << error;
-    return t ? scene.Instantiate(t, at, AngleAxis(yaw, Vec3(0, 1, 0))) : nullptr;
+    const Result<TemplateRef> t = TemplateLibrary::Global().Get(name);
+    EXPECT_TRUE(t.ok()) << t.message();
+    return t.ok() ? scene.Instantiate(*t, at, AngleAxis(yaw, Vec3(0, 1, 0))) : nullptr;
 }
 
 }  // namespace ph::test

@@ -52,8 +52,7 @@ def rect(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(0, 0), pivot=None):
         c["pivot"] = list(pivot)
     if any(pos):
         c["anchoredPosition"] = list(pos)
-    if any(size):
-        c["sizeDelta"] = list(size)
+    c["sizeDelta"] = list(size)  # the loader's default is 100 x 100
     return c
 
 
@@ -88,11 +87,12 @@ def label(value, size=48, color=INK):
     return node("Label", [stretch(), text(value, size, color)])
 
 
-def button(name, caption, pos, size=(460, 110), color=BUTTON, calls=None, extra=None, font=48, sprite="RoundedRect"):
+def button(name, caption, pos, size=(460, 110), color=BUTTON, calls=None, extra=None, font=48, sprite="RoundedRect",
+           anchor=(0.5, 0.5)):
     b = {"type": "Button"}
     if calls:
         b["onClickCalls"] = calls
-    comps = [rect(pos=pos, size=size), image(color, sprite), b] + (extra or [])
+    comps = [rect(anchor, pos=pos, size=size), image(color, sprite), b] + (extra or [])
     return node(name, comps, [label(caption, font)] if caption else None)
 
 
@@ -151,6 +151,9 @@ def title_menu():
         button("StartGame", "开始游戏", (0, -60), size=(520, 130), font=56),
         button("Sound", None, (-110, -250), size=(120, 120), color=INK, sprite="SoundOn"),
         button("Music", None, (110, -250), size=(120, 120), color=INK, sprite="MusicOn"),
+        # Names the other language: "English" on the Chinese screen, "中文" on the English one.
+        button("Language", "English", (-150, -80), size=(220, 90), color=BUTTON_DARK,
+               calls=[call(manager, "Language")], font=40, anchor=(1, 1)),
         node("Corner", [rect((1, 0), pos=(-60, 60), size=(0, 0), pivot=(1, 0))], [
             button("KeFu", "客服", (-580, 60), size=(220, 90), color=BUTTON_DARK, calls=[call(manager, "KeFu")], font=40),
             button("More", "更多", (-340, 60), size=(220, 90), color=BUTTON_DARK, extra=[{"type": "MoreInfo"}], font=40),

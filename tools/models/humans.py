@@ -328,6 +328,14 @@ def human_template(name, controller):
         hand_grip = next(c for c in hand["children"] if c["name"] == "WeaponGrip")
         hand_grip["children"] = [instance("Weapons/Insecticide", name="Insecticide", rot=(0, 0, 0))]
     behaviour = {"type": name, "human": dict(TUNABLES[name]), "eye": HEAD_PATH_AWAKE + "/Eye"}
+    # The hands the classes strike and swat with, and the grip for weapons from the bag.
+    hand = arm("R")[2]
+    if name in HAND_ATTACK:
+        behaviour.update(handWeapon="Awake/%s/SkinHandR" % hand, weaponTransform="Awake/%s/WeaponGrip" % hand)
+    if name in SLEEP_HAND_ATTACK:
+        behaviour["sleepHandWeapon"] = "Sleep/Pose/%s/SkinHandR" % hand
+    if name == "Expert":
+        behaviour["weapon"] = "Awake/%s/WeaponGrip/Insecticide" % hand
     root = obj(name, comps=[
         {"type": "RigidBody", "isKinematic": True, "useGravity": False, "mass": 70},
         {"type": "NavMeshAgent", "speed": TUNABLES[name]["walkSpeed"], "angularSpeed": 360, "radius": 0.25,

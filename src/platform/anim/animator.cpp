@@ -45,7 +45,14 @@ bool AnimatorStateInfo::IsName(std::string_view stateName) const {
 }
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
-    t.Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+    t.Field("controller", &Animator::controller)
+        .Field("speed", &Animator::speed)
+        .Check([](const Animator& a) {
+            if (a.controller.empty()) return Status::Ok();
+            const ControllerResult loaded = AnimatorControllerLibrary::Global().Load(a.controller);
+            if (loaded.ok()) return Status::Ok();
+            return Status::Error("animator controller \"" + a.controller + "\": " + loaded.message());
+        });
 }
 
 Animator::Animator() = default;
@@ -66,11 +73,11 @@ bool Animator::EnsureController() const {
     if (!loadTried_) {
         loadTried_ = true;
         if (!controller.empty()) {
-            ControllerLoadResult result = AnimatorControllerLibrary::Global().Load(controller);
+            ControllerResult result = AnimatorControllerLibrary::Global().Load(controller);
             if (result.ok())
-                controller_ = std::move(result.controller);
+                controller_ = *result;
             else
-                Debug::LogError("Animator on " + ObjectPath(transform()) + ": " + result.error);
+                Debug::LogError("Animator on " + ObjectPath(transform()) + ": " + result.message());
         }
         const_cast<Animator*>(this)->Reset();
     }

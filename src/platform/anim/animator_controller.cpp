@@ -1,5 +1,7 @@
 #include "platform/anim/animator_controller.h"
 
+#include "platform/content/content_file.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -72,6 +74,7 @@ private:
         const Json& v = j[key];
         if (!v.is_number()) return Fail(path + "/" + key, "expected a number");
         out = v.get<float>();
+        if (!std::isfinite(out)) return Fail(path + "/" + key, "expected a finite number");
         if (!std::isfinite(out)) return Fail(path + "/" + key, "expected a finite number");
         return true;
     }
@@ -381,26 +384,17 @@ int AnimatorController::FindParameter(std::string_view parameterName) const {
     return -1;
 }
 
-ControllerLoadResult ParseAnimatorController(std::string_view jsonText, const std::string& sourceName,
-                                             const std::string& controllerName) {
-    ControllerLoadResult result;
-    Json root;
-    try {
-        root = Json::parse(jsonText.begin(), jsonText.end());
-    } catch (const Json::parse_error& e) {
-        // nlohmann's message carries the line and column of the syntax error.
-        result.error = sourceName + ": /: not valid JSON (" + e.what() + ")";
-        return result;
-    }
+Result<std::shared_ptr<const AnimatorController>> ParseAnimatorController(std::string_view jsonText,
+                                                                          const std::string& sourceName,
+                                                                          const std::string& controllerName) {
+    Result<Json> parsed = content::ParseOrderedJson(jsonText, sourceName);
+    if (!parsed.ok()) return parsed.status();
+    const Json& root = *parsed;
     auto controller = std::make_shared<AnimatorController>();
     controller->name = controllerName;
     Parser parser(sourceName, *controller);
-    if (!parser.Parse(root)) {
-        result.error = parser.error();
-        return result;
-    }
-    result.controller = std::move(controller);
-    return result;
+    if (!parser.Parse(root)) return Status::Error(parser.error());
+    return std::shared_ptr<const AnimatorController>(std::move(controller));
 }
 
 }  // namespace ph

@@ -52,6 +52,7 @@
 // their own destination unless "toSelf" is true.
 
 #include "platform/scene/math.h"
+#include "platform/scene/status.h"
 
 #include <memory>
 #include <string>
@@ -146,14 +147,11 @@ struct AnimatorController {
     int FindParameter(std::string_view parameterName) const;  // -1 if absent
 };
 
-struct ControllerLoadResult {
-    std::shared_ptr<const AnimatorController> controller;
-    std::string error;  // "<source>: <json path>: <what was expected>" when controller is null
-    bool ok() const { return controller != nullptr; }
-};
+using ControllerResult = Result<std::shared_ptr<const AnimatorController>>;
 
-// Parses a controller; sourceName (usually the file path) starts every error message.
-ControllerLoadResult ParseAnimatorController(std::string_view jsonText, const std::string& sourceName,
-                                             const std::string& controllerName = {});
+// Parses a controller; sourceName (usually the file path) starts every error message:
+// "<source>: <json path>: <what was expected>".
+ControllerResult ParseAnimatorController(std::string_view jsonText, const std::string& sourceName,
+                                         const std::string& controllerName = {});
 
 }  // namespace ph

@@ -1,9 +1,10 @@
 #include "platform/anim/animator_controller_library.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/content/content_file.h"
 
 namespace ph {
+
+std::string AnimatorControllerLibrary::DefaultRoot() { return PH_DEFAULT_ANIMATORS_DIR; }
 
 AnimatorControllerLibrary& AnimatorControllerLibrary::Global() {
     static AnimatorControllerLibrary library;
@@ -21,30 +22,21 @@ std::string AnimatorControllerLibrary::rootDirectory() const {
     return root_;
 }
 
-ControllerLoadResult AnimatorControllerLibrary::Load(const std::string& name) {
+ControllerResult AnimatorControllerLibrary::Load(const std::string& name) {
     std::string path;
     {
         std::lock_guard lock(mutex_);
-        if (auto it = cache_.find(name); it != cache_.end()) return {it->second, {}};
+        if (auto it = cache_.find(name); it != cache_.end()) return it->second;
         path = root_ + "/" + name + ".json";
     }
-    ControllerLoadResult result;
-    if (name.empty() || name.find("..") != std::string::npos) {
-        result.error = path + ": /: not a controller name: \"" + name + "\"";
-        return result;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        result.error = path + ": /: cannot open the controller file";
-        return result;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    // Parse outside the lock: two threads racing on one name both parse, the first insert wins.
-    result = ParseAnimatorController(text.str(), path, name);
-    if (!result.ok()) return result;
+    if (name.empty() || name.find("..") != std::string::npos)
+        return Status::Error(path + ": /: not a controller name: \"" + name + "\"");
+    // Read and parse outside the lock: two threads racing on one name both parse, the first insert wins.
+    const Result<std::string> text = content::ReadFile(path);
+    ControllerResult result = text.ok() ? ParseAnimatorController(*text, path, name)
+                                        : ControllerResult(Status::Error(text.message()));
     std::lock_guard lock(mutex_);
-    return {cache_.try_emplace(name, result.controller).first->second, {}};
+    return cache_.try_emplace(name, std::move(result)).first->second;
 }
 
 void AnimatorControllerLibrary::Clear() {

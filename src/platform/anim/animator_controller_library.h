@@ -16,18 +16,19 @@ public:
     // The process-wide library the Animator component loads from.
     static AnimatorControllerLibrary& Global();
 
-    // The folder holding the controller files (default "content/animators"); clears the cache.
+    // The folder holding the controller files (default: the built-in content/animators); clears the cache.
     void SetRootDirectory(std::string directory);
     std::string rootDirectory() const;
 
-    // Cached after the first successful load; failures are not cached, so a fixed file loads later.
-    ControllerLoadResult Load(const std::string& name);
+    // Each file is read once: the outcome, success or failure, is cached until Clear() or a new root.
+    ControllerResult Load(const std::string& name);
     void Clear();
 
 private:
     mutable std::mutex mutex_;
-    std::string root_ = "content/animators";
-    std::unordered_map<std::string, std::shared_ptr<const AnimatorController>> cache_;
+    std::string root_ = DefaultRoot();
+    static std::string DefaultRoot();
+    std::unordered_map<std::string, ControllerResult> cache_;
 };
 
 }  // namespace ph

@@ -16,13 +16,13 @@ constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
-WavResult Fail(const std::string& name, const std::string& why) {
-    return WavResult{nullptr, "sound \"" + name + "\": " + why};
+Status Fail(const std::string& name, const std::string& why) {
+    return Status::Error("sound \"" + name + "\": " + why);
 }
 
 }  // namespace
 
-WavResult ParseWav(const std::string& name, std::span<const uint8_t> bytes) {
+Result<std::shared_ptr<const AudioClip>> ParseWav(const std::string& name, std::span<const uint8_t> bytes) {
     if (bytes.size() < 12 || !TagIs(bytes.data(), "RIFF") || !TagIs(bytes.data() + 8, "WAVE"))
         return Fail(name, "not a RIFF/WAVE file");
 
@@ -79,7 +79,7 @@ WavResult ParseWav(const std::string& name, std::span<const uint8_t> bytes) {
     clip->samples.resize(frames * channels);
     for (size_t i = 0; i < clip->samples.size(); ++i)
         clip->samples[i] = static_cast<int16_t>(Read16(data + 2 * i));
-    return WavResult{std::move(clip), {}};
+    return std::shared_ptr<const AudioClip>(std::move(clip));
 }
 
 }  // namespace ph

@@ -2,6 +2,8 @@
 // A decoded sound: 16-bit samples, interleaved when stereo. Clips are shared and never change once
 // made, so a voice can keep playing one after the store has dropped it.
 
+#include "platform/scene/status.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -21,14 +23,8 @@ struct AudioClip {
     double length() const { return sampleRate > 0 ? static_cast<double>(frameCount()) / sampleRate : 0.0; }
 };
 
-struct WavResult {
-    std::shared_ptr<const AudioClip> clip;  // null on failure
-    std::string error;                      // why, when clip is null
-    bool ok() const { return clip != nullptr; }
-};
-
 // Parses a RIFF/WAVE file. Only 16-bit PCM with one or two channels is accepted; anything else
 // (8-bit, 24-bit, float, compressed, more channels) fails with a message naming what was found.
-WavResult ParseWav(const std::string& name, std::span<const uint8_t> bytes);
+Result<std::shared_ptr<const AudioClip>> ParseWav(const std::string& name, std::span<const uint8_t> bytes);
 
 }  // namespace ph

@@ -24,7 +24,8 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
         .Field("loop", &AudioSource::loop)
         .Field("volume", &AudioSource::volume)
         .Field("playOnAwake", &AudioSource::playOnAwake)
-        .Field("mute", &AudioSource::mute);
+        .Field("mute", &AudioSource::mute)
+        .Check([](const AudioSource& a) { return a.clip.empty() ? Status::Ok() : ClipStore::Check(a.clip); });
 }
 
 float AudioSource::Gain(float scale) const {

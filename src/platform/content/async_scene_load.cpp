@@ -1,10 +1,10 @@
 #include "platform/content/async_scene_load.h"
 
-#include <algorithm>
-
 #include "platform/content/content_paths.h"
 #include "platform/content/load_steps.h"
 #include "platform/scene/debug_log.h"
+
+#include <algorithm>
 
 namespace ph {
 
@@ -21,14 +21,19 @@ AsyncSceneLoad::~AsyncSceneLoad() {
 
 void AsyncSceneLoad::Work() {
     progress_ = 0.05f;
-    LoadResult r = SceneLoader(registry_).LoadFile(path_, *staging_);
+    Status r = SceneLoader(registry_).LoadFile(path_, *staging_);
     progress_ = 0.5f;
-    if (r.ok) r = LoadSteps::RunAll(*staging_, [this](float p) { progress_ = 0.5f + 0.4f * std::clamp(p, 0.f, 1.f); });
+    if (r.ok()) {
+        r = LoadSteps::RunAll(*staging_,
+                              [this](float p) { progress_ = 0.5f + 0.4f * std::clamp(p, 0.f, 1.f); });
+        // A step's error (the navmesh bake) says what failed; this says in which scene.
+        if (!r.ok()) r = Status::Error(path_ + ": " + r.message());
+    }
     {
         std::lock_guard lock(mutex_);
         result_ = r;
     }
-    if (r.ok) progress_ = 0.9f;
+    if (r.ok()) progress_ = 0.9f;
     built_ = true;
 }
 
@@ -36,12 +41,12 @@ float AsyncSceneLoad::progress() const { return progress_; }
 
 bool AsyncSceneLoad::failed() const {
     std::lock_guard lock(mutex_);
-    return !result_.ok;
+    return !result_.ok();
 }
 
 std::string AsyncSceneLoad::error() const {
     std::lock_guard lock(mutex_);
-    return result_.error;
+    return result_.message();
 }
 
 void AsyncSceneLoad::Poll(Scene& live) {

@@ -8,13 +8,13 @@
 // Progress: reading and building 0..0.5, load steps 0.5..0.9; it holds at 0.9 until activation is
 // allowed, and reads 1 once the switch is done.
 
+#include "platform/content/scene_loader.h"
+
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-
-#include "platform/content/scene_loader.h"
 
 namespace ph {
 
@@ -45,7 +45,7 @@ private:
     std::atomic<float> progress_{0.f};
     std::atomic<bool> built_{false};
     mutable std::mutex mutex_;
-    LoadResult result_;
+    Status result_;
     bool done_ = false;
     bool switchScheduled_ = false;
     int polls_ = 0;  // the browser build loads on the main thread (see Poll)

@@ -31,7 +31,7 @@ void Clear() {
     Steps().clear();
 }
 
-LoadResult RunAll(Scene& staging, const std::function<void(float)>& progress) {
+Status RunAll(Scene& staging, const std::function<void(float)>& progress) {
     std::vector<Entry> steps;
     {
         std::lock_guard lock(g_mutex);
@@ -40,8 +40,8 @@ LoadResult RunAll(Scene& staging, const std::function<void(float)>& progress) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const float base = static_cast<float>(i) / static_cast<float>(steps.size());
         const float span = 1.f / static_cast<float>(steps.size());
-        LoadResult r = steps[i].step(staging, [&](float p) { progress(base + span * p); });
-        if (!r.ok) return LoadResult::Fail(steps[i].name + ": " + r.error);
+        Status r = steps[i].step(staging, [&](float p) { progress(base + span * p); });
+        if (!r.ok()) return Status::Error(steps[i].name + ": " + r.message());
     }
     progress(1.f);
     return {};

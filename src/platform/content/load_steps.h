@@ -2,18 +2,18 @@
 // Work that services add to every scene load after its objects are built, on the loading thread
 // (the navmesh bake). Steps run in the order they were added; a failing step fails the load.
 
+#include "platform/content/scene_loader.h"
+
 #include <functional>
 #include <string>
-
-#include "platform/content/scene_loader.h"
 
 namespace ph::LoadSteps {
 
 // progress: report 0..1 of this step's own work.
-using Step = std::function<LoadResult(Scene& staging, const std::function<void(float)>& progress)>;
+using Step = std::function<Status(Scene& staging, const std::function<void(float)>& progress)>;
 
 void Add(const std::string& name, Step step);
 void Clear();
-LoadResult RunAll(Scene& staging, const std::function<void(float)>& progress);
+Status RunAll(Scene& staging, const std::function<void(float)>& progress);
 
 }  // namespace ph::LoadSteps

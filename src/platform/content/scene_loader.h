@@ -21,19 +21,14 @@
 // Any error stops the load with one message naming the file, the JSON path and what was expected;
 // nothing of a failed load is ever born.
 
+#include "platform/scene/reflection.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/status.h"
+
 #include <memory>
 #include <string>
 
-#include "platform/scene/reflection.h"
-#include "platform/scene/scene.h"
-
 namespace ph {
-
-struct LoadResult {
-    bool ok = true;
-    std::string error;
-    static LoadResult Fail(std::string message) { return {false, std::move(message)}; }
-};
 
 class SceneLoader {
 public:
@@ -41,12 +36,12 @@ public:
 
     // Builds the scene file's objects unborn into target (a staging scene); on failure target is left
     // as it was.
-    LoadResult LoadFile(const std::string& path, Scene& target) const;
-    LoadResult LoadText(const std::string& text, const std::string& fileLabel, Scene& target) const;
+    Status LoadFile(const std::string& path, Scene& target) const;
+    Status LoadText(const std::string& text, const std::string& fileLabel, Scene& target) const;
 
     // Loads the current scene synchronously: old objects (but keepers) destroyed, new ones born.
-    static LoadResult LoadAndSwitch(const std::string& nameOrPath, Scene& live,
-                                    const TypeRegistry& registry = TypeRegistry::Global());
+    static Status LoadAndSwitch(const std::string& nameOrPath, Scene& live,
+                                const TypeRegistry& registry = TypeRegistry::Global());
 
 private:
     const TypeRegistry& registry_;
@@ -56,12 +51,11 @@ private:
 class TemplateLibrary {
 public:
     static TemplateLibrary& Global();
-    // Null with *error set when the template is missing or broken.
-    TemplateRef Get(const std::string& name, std::string* error = nullptr,
-                    const TypeRegistry& registry = TypeRegistry::Global());
+    // Fails, naming the file, when the template is missing or broken.
+    Result<TemplateRef> Get(const std::string& name, const TypeRegistry& registry = TypeRegistry::Global());
     // A template from text (tests and tools); not cached.
-    static TemplateRef FromText(const std::string& name, const std::string& text, std::string* error,
-                                const TypeRegistry& registry = TypeRegistry::Global());
+    static Result<TemplateRef> FromText(const std::string& name, const std::string& text,
+                                        const TypeRegistry& registry = TypeRegistry::Global());
     void Clear();
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/nav/nav_mesh.h"
 
+#include "platform/scene/random.h"
+
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -10,9 +12,8 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-
-#include "platform/scene/random.h"
 
 namespace ph {
 
@@ -25,6 +26,14 @@ constexpr int kMaxVisited = 32;
 constexpr int kQueryNodes = 8192;
 // Recast's own grid limit for one tile is far above this; past it the bake would just eat memory.
 constexpr long long kMaxGridCells = 8192LL * 8192LL;
+// Voxel heights are small integers in Recast's spans; a house is a few hundred cells tall.
+constexpr long long kMaxGridHeight = 8000;
+
+std::string FormatVec(const float* v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", v[0], v[1], v[2]);
+    return buf;
+}
 
 
 // During the bake the default surface carries Recast's walkable code, and a room area carries its
@@ -110,11 +119,7 @@ void MarkBoxes(const std::vector<PreparedBox>& boxes, rcCompactHeightfield& chf)
     }
 }
 
-NavBakeResult Fail(std::string message) {
-    NavBakeResult r;
-    r.message = std::move(message);
-    return r;
-}
+Status Fail(std::string message) { return Status::Error(std::move(message)); }
 
 }  // namespace
 
@@ -134,7 +139,7 @@ struct NavMesh::Impl {
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
-NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConfig& config) {
+Result<NavBake> NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConfig& config) {
     const auto started = std::chrono::steady_clock::now();
 
     if (!(config.cellSize > 0.f) || !(config.cellHeight > 0.f) || !(config.height > 0.f) ||
@@ -146,7 +151,8 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConfig
     for (const Vec3& v : input.vertices)
         if (!IsFinite(v)) return Fail("navmesh bake: non-finite vertex");
     for (int i : input.indices)
-        if (i < 0 || i >= vertexCount) return Fail("navmesh bake: index " + std::to_string(i) + " out of range");
+        if (i < 0 || i >= vertexCount)
+            return Fail("navmesh bake: index " + std::to_string(i) + " out of range");
 
     std::vector<PreparedBox> boxes;
     for (const NavAreaBox& box : input.areas) {
@@ -210,10 +216,15 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConfig
     // grid half a cell below a multiple of the cell height puts every surface at such a multiple
     // (floors at 0) mid-voxel, so lowering the result by half a cell lands it exactly.
     cfg.bmin[1] = std::floor(cfg.bmin[1] / cfg.ch) * cfg.ch - 0.5f * cfg.ch;
+    // Sized in double before Recast's int grid: far-flung geometry would overflow it into a small
+    // or negative count that passes the check and asks Recast for a huge allocation.
+    const double cellsX = std::ceil((double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
+    const double cellsZ = std::ceil((double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+    const double cellsY = std::ceil((double(cfg.bmax[1]) - cfg.bmin[1]) / cfg.ch);
+    if (!(cellsX * cellsZ <= double(kMaxGridCells)) || !(cellsY <= double(kMaxGridHeight)))
+        return Fail("navmesh bake: geometry too large for the cell size (bounds " + FormatVec(cfg.bmin) +
+                    " to " + FormatVec(cfg.bmax) + ")");
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (static_cast<long long>(cfg.width) * cfg.height > kMaxGridCells)
-        return Fail("navmesh bake: geometry too large for the cell size (" + std::to_string(cfg.width) + "x" +
-                    std::to_string(cfg.height) + " cells)");
 
     BakeContext ctx;
     auto failWith = [&](const char* step) {
@@ -223,7 +234,8 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConfig
     };
 
     std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return failWith("heightfield");
     std::vector<unsigned char> triAreas(static_cast<size_t>(triCount), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), vertexCount, tris.data(), triCount,
@@ -248,7 +260,8 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConfig
     if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
         return failWith("contours");
     std::unique_ptr<rcPolyMesh, PolyMeshFree> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return failWith("polygon mesh");
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh))
+        return failWith("polygon mesh");
     std::unique_ptr<rcPolyMeshDetail, DetailFree> dmesh(rcAllocPolyMeshDetail());
     if (!dmesh ||
         !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
@@ -317,11 +330,8 @@ NavBakeResult NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConfig
     nav->stats_.milliseconds =
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
 
-    NavBakeResult result;
-    result.success = true;
+    NavBake result;
     result.stats = nav->stats_;
-    result.message = "navmesh baked: " + std::to_string(nav->stats_.polygons) + " polygons from " +
-                     std::to_string(triCount) + " triangles";
     result.navMesh = std::move(nav);
     return result;
 }
@@ -333,7 +343,7 @@ std::vector<uint8_t> NavMesh::Data() const {
     return std::vector<uint8_t>(tile->data, tile->data + tile->dataSize);
 }
 
-NavBakeResult NavMesh::FromData(const std::vector<uint8_t>& bytes, const NavAgentConfig& config,
+Result<NavBake> NavMesh::FromData(const std::vector<uint8_t>& bytes, const NavAgentConfig& config,
                                 const NavBakeStats& stats) {
     if (bytes.size() < sizeof(dtMeshHeader) || bytes.size() > (1u << 30))
         return Fail("navmesh data: wrong size");
@@ -358,10 +368,8 @@ NavBakeResult NavMesh::FromData(const std::vector<uint8_t>& bytes, const NavAgen
         return Fail("navmesh data: Detour query init failed");
     nav->config_ = config;
     nav->stats_ = stats;
-    NavBakeResult result;
-    result.success = true;
+    NavBake result;
     result.stats = stats;
-    result.message = "navmesh loaded: " + std::to_string(stats.polygons) + " polygons";
     result.navMesh = std::move(nav);
     return result;
 }
@@ -403,9 +411,9 @@ bool NavMesh::FindPath(const Vec3& start, const Vec3& end, NavPath* out) const {
     }
 
     int cornerCount = 0;
-    const dtStatus straight = impl_->query->findStraightPath(&from.point.x, &to.point.x, polys, count,
-                                                             impl_->straight.data(), nullptr, nullptr,
-                                                             &cornerCount, kMaxCorners, 0);
+    const dtStatus straight =
+        impl_->query->findStraightPath(&from.point.x, &to.point.x, polys, count, impl_->straight.data(),
+                                       nullptr, nullptr, &cornerCount, kMaxCorners, 0);
     if (dtStatusFailed(straight) || cornerCount == 0) return false;
     if (dtStatusDetail(straight, DT_BUFFER_TOO_SMALL)) {
         out->status = NavPathStatus::Partial;
@@ -417,7 +425,8 @@ bool NavMesh::FindPath(const Vec3& start, const Vec3& end, NavPath* out) const {
     return true;
 }
 
-bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, const std::string& areaName, Vec3* out) const {
+bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, const std::string& areaName,
+                             Vec3* out) const {
     return SamplePosition(point, maxDistance, NavAreaMask(areaName), out);
 }
 
@@ -455,7 +464,8 @@ bool NavMesh::Raycast(const Vec3& start, const Vec3& end, NavRaycastHit* hit) co
     int visited = 0;
     const Vec3 target(end.x, from.point.y, end.z);
     if (dtStatusFailed(impl_->query->raycast(static_cast<dtPolyRef>(from.polygon), &from.point.x, &target.x,
-                                             &filter, &t, normal, impl_->polys.data(), &visited, kMaxPathPolys)))
+                                             &filter, &t, normal, impl_->polys.data(), &visited,
+                                             kMaxPathPolys)))
         return false;
     const bool blocked = t <= 1.f;  // FLT_MAX when the ray reached its end
     Vec3 p = blocked ? from.point + (target - from.point) * t : target;
@@ -475,7 +485,8 @@ bool NavMesh::RandomPoint(const std::string& areaName, Vec3* out) const {
     const dtQueryFilter filter = MakeFilter(mask);
     dtPolyRef ref = 0;
     float p[3];
-    if (dtStatusFailed(impl_->query->findRandomPoint(&filter, DetourRandom, &ref, p)) || ref == 0) return false;
+    if (dtStatusFailed(impl_->query->findRandomPoint(&filter, DetourRandom, &ref, p)) || ref == 0)
+        return false;
     *out = ToVec(p);
     return true;
 }

@@ -4,12 +4,13 @@
 // Baking touches nothing but its input, so it may run on a loader thread. Queries share one
 // search object inside the mesh: call them from one thread at a time (the main thread).
 
+#include "platform/scene/math.h"
+#include "platform/scene/status.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/scene/math.h"
 
 namespace ph {
 
@@ -39,7 +40,7 @@ struct NavAreaBox {
 // floor when it is flat enough either way up.
 struct NavMeshBuildInput {
     std::vector<Vec3> vertices;
-    std::vector<int> indices;  // three per triangle
+    std::vector<int> indices;       // three per triangle
     std::vector<NavAreaBox> areas;  // a later box wins where boxes overlap
 
     // Appends the 12 triangles of a solid box (test fixtures, simple content).
@@ -48,12 +49,12 @@ struct NavMeshBuildInput {
 
 // The agent the mesh is baked for (a human by default) and the voxel resolution.
 struct NavAgentConfig {
-    float radius = 0.25f;       // metres kept clear of walls
-    float height = 1.8f;        // metres of headroom needed
-    float maxClimb = 0.3f;      // highest step, metres
-    float maxSlope = 45.f;      // degrees
-    float cellSize = 0.05f;     // metres; 0.8 m doorways stay open with this radius
-    float cellHeight = 0.02f;   // metres; surfaces at multiples of it come out exact
+    float radius = 0.25f;         // metres kept clear of walls
+    float height = 1.8f;          // metres of headroom needed
+    float maxClimb = 0.3f;        // highest step, metres
+    float maxSlope = 45.f;        // degrees
+    float cellSize = 0.05f;       // metres; 0.8 m doorways stay open with this radius
+    float cellHeight = 0.02f;     // metres; surfaces at multiples of it come out exact
     float minRegionArea = 0.16f;  // square metres; smaller islands are dropped
 };
 
@@ -66,11 +67,11 @@ struct NavBakeStats {
 
 class NavMesh;
 
-struct NavBakeResult {
-    bool success = false;
-    std::string message;  // why the bake failed, or a one-line summary
-    std::shared_ptr<NavMesh> navMesh;  // set on success
+struct NavBake {
+    std::shared_ptr<NavMesh> navMesh;
     NavBakeStats stats;
+    // One line for the log: "navmesh baked: N polygons from M triangles".
+    std::string Summary() const;
 };
 
 enum class NavPathStatus { Complete, Partial, Invalid };
@@ -103,13 +104,13 @@ public:
 
     // Voxelises the input and builds the mesh. Fails with a message on bad input (non-finite or
     // out-of-range data, an unknown area name) or when nothing walkable remains.
-    static NavBakeResult Bake(const NavMeshBuildInput& input, const NavAgentConfig& config = {});
+    static Result<NavBake> Bake(const NavMeshBuildInput& input, const NavAgentConfig& config = {});
 
     // The baked mesh as bytes (Detour's tile data), and a mesh made back from such bytes. FromData
     // trusts the bytes' structure: check them first (NavMeshCache keeps a checksum).
     std::vector<uint8_t> Data() const;
-    static NavBakeResult FromData(const std::vector<uint8_t>& data, const NavAgentConfig& config,
-                                  const NavBakeStats& stats);
+    static Result<NavBake> FromData(const std::vector<uint8_t>& data, const NavAgentConfig& config,
+                                     const NavBakeStats& stats);
 
     const NavAgentConfig& config() const { return config_; }
     const NavBakeStats& stats() const { return stats_; }

@@ -54,11 +54,7 @@ uint64_t Checksum(const uint8_t* data, size_t n) {
     return h.h;
 }
 
-NavBakeResult Miss(std::string why) {
-    NavBakeResult r;
-    r.message = std::move(why);
-    return r;
-}
+Status Miss(std::string why) { return Status::Error(std::move(why)); }
 
 }  // namespace
 
@@ -109,7 +105,7 @@ std::string NavMeshCache::PathFor(const std::string& name) {
     return directory() + "/navmesh-" + safe + ".bin";
 }
 
-NavBakeResult NavMeshCache::Load(const std::string& name, uint64_t key, const NavAgentConfig& config) {
+Result<NavBake> NavMeshCache::Load(const std::string& name, uint64_t key, const NavAgentConfig& config) {
     if (directory().empty()) return Miss("navmesh cache: off");
     const std::string path = PathFor(name);
     std::ifstream in(path, std::ios::binary);
@@ -137,8 +133,8 @@ NavBakeResult NavMeshCache::Load(const std::string& name, uint64_t key, const Na
     stats.polygons = static_cast<int>(header.polygons);
     stats.vertices = header.vertices;
     stats.triangles = header.triangles;
-    NavBakeResult r = NavMesh::FromData(std::vector<uint8_t>(data, data + header.dataSize), config, stats);
-    if (!r.success) r.message = "navmesh cache: " + path + ": " + r.message;
+    Result<NavBake> r = NavMesh::FromData(std::vector<uint8_t>(data, data + header.dataSize), config, stats);
+    if (!r.ok()) return Status::Error("navmesh cache: " + path + ": " + r.message());
     return r;
 }
 
@@ -182,21 +178,21 @@ bool NavMeshCache::Store(const std::string& name, uint64_t key, const NavMesh& m
     return ok;
 }
 
-NavBakeResult NavMeshCache::BakeOrLoad(const std::string& name, const NavMeshBuildInput& input,
+Result<NavBake> NavMeshCache::BakeOrLoad(const std::string& name, const NavMeshBuildInput& input,
                                        const NavAgentConfig& config, bool* fromCache) {
     if (fromCache) *fromCache = false;
     const bool on = !directory().empty();
     const uint64_t key = on ? Key(input, config) : 0;
     if (on) {
-        NavBakeResult cached = Load(name, key, config);
-        if (cached.success) {
+        Result<NavBake> cached = Load(name, key, config);
+        if (cached.ok()) {
             if (fromCache) *fromCache = true;
             return cached;
         }
-        Debug::Log(cached.message + "; baking");
+        Debug::Log(cached.message() + "; baking");
     }
-    NavBakeResult baked = NavMesh::Bake(input, config);
-    if (on && baked.success) Store(name, key, *baked.navMesh);
+    Result<NavBake> baked = NavMesh::Bake(input, config);
+    if (on && baked.ok()) Store(name, key, *baked->navMesh);
     return baked;
 }
 

@@ -27,11 +27,11 @@ public:
     // The key of a bake: equal inputs give equal keys.
     static uint64_t Key(const NavMeshBuildInput& input, const NavAgentConfig& config);
     // The cached mesh for key under name, when the file is there, whole and of this key.
-    static NavBakeResult Load(const std::string& name, uint64_t key, const NavAgentConfig& config);
+    static Result<NavBake> Load(const std::string& name, uint64_t key, const NavAgentConfig& config);
     // Writes the mesh's file; false (and a warning in the log) when it cannot.
     static bool Store(const std::string& name, uint64_t key, const NavMesh& mesh);
     // Load, or on a miss Bake and Store. fromCache (if given) says which it was.
-    static NavBakeResult BakeOrLoad(const std::string& name, const NavMeshBuildInput& input,
+    static Result<NavBake> BakeOrLoad(const std::string& name, const NavMeshBuildInput& input,
                                     const NavAgentConfig& config, bool* fromCache = nullptr);
     // The file for name (its characters outside [A-Za-z0-9_-] become '_').
     static std::string PathFor(const std::string& name);

@@ -53,4 +53,9 @@ float NavPath::Length() const {
     return total;
 }
 
+std::string NavBake::Summary() const {
+    return "navmesh baked: " + std::to_string(stats.polygons) + " polygons from " +
+           std::to_string(stats.triangles) + " triangles";
+}
+
 }  // namespace ph

@@ -1,10 +1,10 @@
 #pragma once
 // The scene's baked navmesh, and the bake of a scene's own walkable geometry.
 
-#include <memory>
-
 #include "platform/nav/nav_mesh.h"
 #include "platform/scene/scene.h"
+
+#include <memory>
 
 namespace ph {
 
@@ -30,11 +30,12 @@ NavMesh* SceneNavMesh(const Scene& scene);
 
 // Walkable geometry of a scene: every enabled, non-trigger collider without a rigid body on an
 // active object, and every enabled NavAreaVolume. Reads the scene only, so it may run on the
-// thread that owns a staging scene.
-NavMeshBuildInput CollectNavInput(Scene& scene);
+// thread that owns a staging scene. Fails naming the first object whose collider lies outside the
+// world (content gone wrong; Recast would be asked for a grid the size of a continent).
+Result<NavMeshBuildInput> CollectNavInput(Scene& scene);
 
 // Collects, bakes and, on success, installs the mesh as the scene's. The previous mesh stays on
 // failure.
-NavBakeResult BakeFromScene(Scene& scene, const NavAgentConfig& config = {});
+Result<NavBake> BakeFromScene(Scene& scene, const NavAgentConfig& config = {});
 
 }  // namespace ph

@@ -74,11 +74,7 @@ constexpr uint32_t kDetourMagic = 'D' << 24 | 'N' << 16 | 'A' << 8 | 'V';
 constexpr uint32_t kDetourVersion = 7;
 constexpr size_t kDetourHeaderBytes = 100;
 
-NavBakeResult Fail(std::string message) {
-    NavBakeResult r;
-    r.message = std::move(message);
-    return r;
-}
+Status Fail(std::string message) { return Status::Error(std::move(message)); }
 
 }  // namespace
 
@@ -93,14 +89,14 @@ struct NavMesh::Impl {
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
-NavBakeResult NavMesh::Bake(const NavMeshBuildInput&, const NavAgentConfig&) {
+Result<NavBake> NavMesh::Bake(const NavMeshBuildInput&, const NavAgentConfig&) {
     return Fail("navmesh bake: not available in the browser build (its navmeshes are baked when the page is built)");
 }
 
 std::vector<uint8_t> NavMesh::Data() const { return impl_->data; }
 
-NavBakeResult NavMesh::FromData(const std::vector<uint8_t>& bytes, const NavAgentConfig& config,
-                                const NavBakeStats& stats) {
+Result<NavBake> NavMesh::FromData(const std::vector<uint8_t>& bytes, const NavAgentConfig& config,
+                                  const NavBakeStats& stats) {
     if (bytes.size() < kDetourHeaderBytes || bytes.size() > (1u << 30)) return Fail("navmesh data: wrong size");
     uint32_t magic = 0, version = 0;
     std::memcpy(&magic, bytes.data(), 4);
@@ -113,10 +109,8 @@ NavBakeResult NavMesh::FromData(const std::vector<uint8_t>& bytes, const NavAgen
     nav->impl_->data = bytes;
     nav->config_ = config;
     nav->stats_ = stats;
-    NavBakeResult result;
-    result.success = true;
+    NavBake result;
     result.stats = stats;
-    result.message = "navmesh loaded: " + std::to_string(stats.polygons) + " polygons";
     result.navMesh = std::move(nav);
     return result;
 }

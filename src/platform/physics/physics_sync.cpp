@@ -45,8 +45,51 @@ void PhysicsWorld::Impl::Place(ColliderEntry& e, BodyEntry* body, bool member) {
     e.needsBuild = true;
 }
 
+void PhysicsWorld::Impl::Watch(ColliderEntry& e) {
+    Transform& t = e.collider->transform();
+    TransformWatch& w = watches[&t];
+    if (w.users++ == 0) {
+        w = TransformWatch{true, true, 0, 1};
+        t.SetMoveFlag(&w.moved);
+    }
+    e.watch = &w;
+}
+
+void PhysicsWorld::Impl::Unwatch(ColliderEntry& e) {
+    if (!e.watch) return;
+    Transform& t = e.collider->transform();
+    if (--e.watch->users == 0) {
+        t.SetMoveFlag(nullptr);
+        watches.erase(&t);
+    }
+    e.watch = nullptr;
+}
+
+bool PhysicsWorld::Impl::MayHaveMoved(ColliderEntry& e) {
+    TransformWatch& w = *e.watch;
+    if (w.lookedAt != syncCount) {
+        w.lookedAt = syncCount;
+        w.movedThisSync = w.moved;
+        w.moved = false;  // the colliders on it read the pose below, so a later move sets it again
+    }
+    return w.movedThisSync;
+}
+
 void PhysicsWorld::Impl::UpdateCollider(ColliderEntry& e) {
     const Collider& c = *e.collider;
+    // A collider whose transform did not move keeps its pose and owner: only its own fields
+    // (shape, trigger flag) can have changed.
+    if (e.attached && e.epoch == epoch && !MayHaveMoved(e)) {
+        e.moved = false;
+        if (e.member != (e.body && !c.isTrigger)) Place(e, e.body, e.body && !c.isTrigger);
+        const ShapeKey key = MakeKey(c, e.scale);
+        if (!e.shape || !(key == e.key)) {
+            e.key = key;
+            e.needsBuild = true;
+        }
+        if (e.member && e.needsBuild) e.body->dirty = true;
+        return;
+    }
     const uint64_t version = c.transform().version();
     e.moved = version != e.syncedVersion;
     if (e.moved) e.scale = c.transform().lossyScale();
@@ -248,6 +291,7 @@ void PhysicsWorld::Impl::FinishCompoundMoves() {
 }
 
 void PhysicsWorld::Impl::Sync(bool stepping) {
+    ++syncCount;
     for (auto& [id, e] : colliders) UpdateCollider(*e);
     FinishCompoundMoves();
     for (auto& [id, b] : bodies) {

@@ -27,7 +27,10 @@ PhysicsWorld::PhysicsWorld(Scene&) : impl_(std::make_unique<Impl>(*this)) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Components outliving the world (scene teardown order) must not call back into it.
-    for (auto& [id, e] : impl_->colliders) e->collider->world_ = nullptr;
+    for (auto& [id, e] : impl_->colliders) {
+        impl_->Unwatch(*e);
+        e->collider->world_ = nullptr;
+    }
     for (auto& [id, b] : impl_->bodies) b->rb->world_ = nullptr;
 }
 
@@ -90,6 +93,7 @@ void PhysicsWorld::Register(Collider& c) {
     e->collider = &c;
     c.world_ = this;
     c.physicsId_ = e->id;
+    impl_->Watch(*e);
     impl_->colliders.emplace(e->id, std::move(e));
     impl_->structureDirty = true;
 }
@@ -103,6 +107,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     std::unique_ptr<ColliderEntry> gone = std::move(it->second);
     s.colliders.erase(it);
     ColliderEntry& e = *gone;
+    s.Unwatch(e);
     // Out of the simulation first: the body must drop the shape before it is freed.
     if (e.attached && e.member) {
         BodyEntry& body = *e.body;

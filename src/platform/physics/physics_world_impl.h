@@ -94,9 +94,18 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
+// The move flag of a collider's transform (Transform::SetMoveFlag), shared by the colliders on it.
+struct TransformWatch {
+    bool moved = true;
+    bool movedThisSync = true;  // moved as it was when this sync first looked
+    uint64_t lookedAt = 0;      // the sync that looked
+    int users = 0;
+};
+
 struct ColliderEntry {
     int id = 0;
     Collider* collider = nullptr;
+    TransformWatch* watch = nullptr;
     BodyEntry* body = nullptr;  // owner; null = static
     bool attached = false;      // placed as a member of `body` or as a standalone object
     bool member = false;        // part of the body's shape (a solid collider under a body)
@@ -260,6 +269,8 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pendingExits;  // ended this step, exits not yet delivered
     int nextId = 1;
     uint64_t epoch = 1;  // bumps when bodies come and go: colliders look for their owner again
+    uint64_t syncCount = 0;
+    std::unordered_map<const Transform*, physics_detail::TransformWatch> watches;
     bool structureDirty = true;
     bool filtersDirty = false;
     bool gravityDirty = false;
@@ -286,6 +297,10 @@ struct PhysicsWorld::Impl {
     void Detach(ColliderEntry& e);
     void Place(ColliderEntry& e, BodyEntry* body, bool member);
     void UpdateCollider(ColliderEntry& e);
+    // Whether e's transform may have moved since the last sync (its watch, read once per sync).
+    bool MayHaveMoved(ColliderEntry& e);
+    void Watch(ColliderEntry& e);
+    void Unwatch(ColliderEntry& e);
     bool RelPose(ColliderEntry& e, btTransform& out);
     // A member moved within its body (an animated part): a compound takes the new child pose, a
     // single shape moves the simulation frame with it.

@@ -1,5 +1,7 @@
 #include "platform/prefs/preferences.h"
 
+#include "platform/scene/debug_log.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
-
-#include "platform/scene/debug_log.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -115,12 +115,30 @@ void Preferences::Close() {
     deleteAll_ = false;
 }
 
-PrefsResult Preferences::Open(const std::string& dataDir) {
+void Preferences::Notify(PrefsNotice notice, std::string text) {
+    notice_ = notice;
+    noticeText_ = std::move(text);
+    noticeTipTaken_ = false;
+}
+
+PrefsNotice Preferences::TakeNoticeForTip() {
+    if (noticeTipTaken_) return PrefsNotice::None;
+    noticeTipTaken_ = true;
+    return notice_;
+}
+
+Status Preferences::Open(const std::string& dataDir) {
     Close();
-    auto stayInMemory = [](std::string why) {
-        why += "; keeping preferences in memory";
-        Debug::LogWarning(why);
-        return PrefsResult::Fail(std::move(why));
+    Notify(PrefsNotice::None, {});
+    // Whatever values could be read stay; nothing will be written.
+    auto stayInMemory = [this](const std::string& why) {
+        db_.reset();
+        filePath_.clear();
+        dirty_.clear();
+        deleteAll_ = false;
+        Debug::LogWarning(why + "; keeping preferences in memory");
+        Notify(PrefsNotice::NotSaved, "progress will not be saved (" + why + ")");
+        return Status::Error(why + "; keeping preferences in memory");
     };
     if (dataDir.empty()) return stayInMemory("prefs: no data directory");
 
@@ -131,36 +149,53 @@ PrefsResult Preferences::Open(const std::string& dataDir) {
                             (ec ? ec.message() : std::string("not a directory")) + ")");
 
     const std::string path = (fs::path(dataDir) / kFileName).string();
-    if (fs::is_directory(path, ec)) return stayInMemory("prefs: " + path + " is a directory, not a preferences file");
+    if (fs::is_directory(path, ec))
+        return stayInMemory("prefs: " + path + " is a directory, not a preferences file");
 
     bool damaged = false;
-    PrefsResult result = OpenFile(path, &damaged);
+    Status result = OpenFile(path, &damaged);
     if (damaged) {
-        const std::string reason = result.message;
-        MoveAside(path, reason);
+        const std::string reason = result.message();
+        const Result<std::string> aside = MoveAside(path);
+        if (!aside.ok())
+            return stayInMemory("prefs: " + path + " is damaged (" + reason + ") and " + aside.message());
+        const std::string what =
+            aside->empty() ? "could not move it aside, removed it" : "moved it aside to " + *aside;
+        Debug::LogWarning("prefs: " + path + " is damaged (" + reason + "); " + what + " and started afresh");
         result = OpenFile(path, &damaged);
-        if (result.ok) result.message = "prefs: " + path + " was damaged (" + reason + "); started afresh";
+        if (result.ok())
+            Notify(PrefsNotice::DamagedSetAside,
+                   "the saved progress could not be read; " +
+                       (aside->empty() ? std::string("it was removed") : "it was set aside as " + *aside) +
+                       " and a new store started");
     }
-    if (!result.ok) {
-        Close();
-        return stayInMemory("prefs: " + path + ": " + result.message);
+    if (!result.ok()) {
+        const std::string why = "prefs: " + path + ": " + result.message();
+        // Cannot write it (read-only, locked): play on with what it holds.
+        if (!damaged && ReadOnlyLoad(path))
+            Debug::Log("prefs: read " + std::to_string(values_.size()) + " keys from " + path +
+                       " without writing");
+        return stayInMemory(why);
     }
     filePath_ = path;
     Debug::Log("prefs: opened " + path + " (" + std::to_string(values_.size()) + " keys)");
     return result;
 }
 
-PrefsResult Preferences::OpenFile(const std::string& path, bool* damaged) {
+Status Preferences::OpenFile(const std::string& path, bool* damaged) {
     *damaged = false;
     values_.clear();
     auto db = std::make_unique<Db>();
     auto fail = [&](int code, const std::string& what) {
         *damaged = IsDamageCode(code);
-        return PrefsResult::Fail(what + ": " + ErrorText(db->handle, code));
+        return Status::Error(what + ": " + ErrorText(db->handle, code));
     };
 
-    int code = sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int code =
+        sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) return fail(code, "cannot open");
+    // SQLite quietly falls back to read-only when the file cannot be written; every save would fail.
+    if (sqlite3_db_readonly(db->handle, "main") == 1) return Status::Error("the file is read-only");
     sqlite3_extended_result_codes(db->handle, 1);
     sqlite3_busy_timeout(db->handle, 2000);
 
@@ -172,7 +207,7 @@ PrefsResult Preferences::OpenFile(const std::string& path, bool* damaged) {
     // WAL with a full sync per commit: a committed save survives a crash or power loss.
     const std::string mode = db->QueryText("PRAGMA journal_mode=WAL", &code);
     if (code != SQLITE_OK) return fail(code, "cannot read");
-    if (mode != "wal") return PrefsResult::Fail("refuses WAL mode (" + mode + ")");
+    if (mode != "wal") return Status::Error("refuses WAL mode (" + mode + ")");
     if ((code = db->Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(code, "cannot configure");
 
     std::string check =
@@ -181,7 +216,7 @@ PrefsResult Preferences::OpenFile(const std::string& path, bool* damaged) {
     std::replace(check.begin(), check.end(), '\n', ' ');
     if (check != "ok") {
         *damaged = true;
-        return PrefsResult::Fail("integrity check failed: " + check);
+        return Status::Error("integrity check failed: " + check);
     }
 
     const std::string version = db->QueryText("PRAGMA user_version", &code);
@@ -189,8 +224,9 @@ PrefsResult Preferences::OpenFile(const std::string& path, bool* damaged) {
     const std::string objects = db->QueryText("SELECT count(*) FROM sqlite_master", &code);
     if (code != SQLITE_OK) return fail(code, "cannot read");
     if (version == "0" && objects == "0") {
-        code = db->Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
-                        "PRAGMA user_version=1;");
+        code = db->Exec(
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+            "PRAGMA user_version=1;");
         if (code != SQLITE_OK) return fail(code, "cannot create");
     } else {
         const std::string columns =
@@ -198,8 +234,8 @@ PrefsResult Preferences::OpenFile(const std::string& path, bool* damaged) {
         if (code != SQLITE_OK) return fail(code, "cannot read");
         if (version != std::to_string(kSchemaVersion) || columns != "key,value") {
             *damaged = true;
-            return PrefsResult::Fail("not a preferences store (version " + version + ", columns '" + columns +
-                                     "')");
+            return Status::Error("not a preferences store (version " + version + ", columns '" + columns +
+                                 "')");
         }
     }
 
@@ -219,8 +255,11 @@ PrefsResult Preferences::OpenFile(const std::string& path, bool* damaged) {
                     Debug::LogWarning("prefs: ignoring out-of-range int under key " + key);
                 break;
             }
-            case SQLITE_FLOAT: values_[key] = static_cast<float>(sqlite3_column_double(select, 1)); break;
-            default: Debug::LogWarning("prefs: ignoring a value of unknown type under key " + key);
+            case SQLITE_FLOAT:
+                values_[key] = static_cast<float>(sqlite3_column_double(select, 1));
+                break;
+            default:
+                Debug::LogWarning("prefs: ignoring a value of unknown type under key " + key);
         }
     }
     sqlite3_finalize(select);
@@ -244,7 +283,7 @@ PrefsResult Preferences::OpenFile(const std::string& path, bool* damaged) {
 
 // Renames the file and its WAL companions together: a stale -wal left beside a fresh database
 // would be replayed into it.
-void Preferences::MoveAside(const std::string& path, const std::string& reason) {
+Result<std::string> Preferences::MoveAside(const std::string& path) {
     std::error_code ec;
     std::string target;
     for (int n = 1;; ++n) {
@@ -254,17 +293,56 @@ void Preferences::MoveAside(const std::string& path, const std::string& reason) 
     fs::rename(path, target, ec);
     if (ec) {
         // Could not rename: removing is the only way left to get a working store.
-        Debug::LogWarning("prefs: cannot move " + path + " aside (" + ec.message() + "); removing it");
+        const std::string renameError = ec.message();
         fs::remove(path, ec);
+        if (ec)
+            return Status::Error("could be neither moved aside (" + renameError + ") nor removed (" +
+                                 ec.message() + ")");
+        target.clear();
     }
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         if (!fs::exists(path + suffix, ec)) continue;
-        fs::rename(path + suffix, target + suffix, ec);
-        if (ec) fs::remove(path + suffix, ec);
+        if (!target.empty()) fs::rename(path + suffix, target + suffix, ec);
+        if (target.empty() || ec) fs::remove(path + suffix, ec);
+        if (ec) Debug::LogWarning("prefs: cannot remove " + path + suffix + " (" + ec.message() + ")");
     }
-    Debug::LogWarning("prefs: " + path + " is damaged (" + reason + "); moved it aside to " + target +
-                      " and started afresh");
     PersistFiles();
+    return target;
+}
+
+bool Preferences::ReadOnlyLoad(const std::string& path) {
+    values_.clear();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    // Plain read-only first; "immutable" reads even where no lock or -shm file can be made (a
+    // read-only folder), trusting that no one writes the file meanwhile.
+    for (const std::string& uri : {"file:" + path + "?mode=ro", "file:" + path + "?immutable=1"}) {
+        sqlite3* handle = nullptr;
+        int code = sqlite3_open_v2(uri.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        sqlite3_stmt* select = nullptr;
+        if (code == SQLITE_OK)
+            code = sqlite3_prepare_v2(handle, "SELECT key, value FROM prefs", -1, &select, nullptr);
+        std::map<std::string, Value> read;
+        while (code == SQLITE_OK && (code = sqlite3_step(select)) == SQLITE_ROW) {
+            code = SQLITE_OK;
+            const auto* rawKey = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+            if (!rawKey) continue;
+            const int type = sqlite3_column_type(select, 1);
+            if (type == SQLITE_INTEGER) {
+                const sqlite3_int64 v = sqlite3_column_int64(select, 1);
+                if (v >= INT_MIN && v <= INT_MAX) read[rawKey] = static_cast<int>(v);
+            } else if (type == SQLITE_FLOAT) {
+                read[rawKey] = static_cast<float>(sqlite3_column_double(select, 1));
+            }
+        }
+        sqlite3_finalize(select);
+        if (handle) sqlite3_close_v2(handle);
+        if (code == SQLITE_DONE) {
+            values_ = std::move(read);
+            return true;
+        }
+    }
+    return false;
 }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) const {
@@ -308,7 +386,7 @@ void Preferences::DeleteAll() {
     deleteAll_ = true;
 }
 
-PrefsResult Preferences::Save() {
+Status Preferences::Save() {
     if (!db_) {
         dirty_.clear();
         deleteAll_ = false;
@@ -316,7 +394,7 @@ PrefsResult Preferences::Save() {
     }
     sqlite3* h = db_->handle;
     int code = db_->Exec("BEGIN IMMEDIATE");
-    if (code != SQLITE_OK) return PrefsResult::Fail("prefs: cannot save: " + ErrorText(h, code));
+    if (code != SQLITE_OK) return Status::Error("prefs: cannot save: " + ErrorText(h, code));
 
     if (deleteAll_) code = db_->Exec("DELETE FROM prefs");
     for (auto it = dirty_.begin(); code == SQLITE_OK && it != dirty_.end(); ++it) {
@@ -340,7 +418,7 @@ PrefsResult Preferences::Save() {
         const std::string error = ErrorText(h, code);
         db_->Exec("ROLLBACK");
         Debug::LogWarning("prefs: save failed: " + error);
-        return PrefsResult::Fail("prefs: cannot save: " + error);
+        return Status::Error("prefs: cannot save: " + error);
     }
     dirty_.clear();
     deleteAll_ = false;

@@ -1,6 +1,8 @@
 #pragma once
 // PNG files in and out, as 8-bit RGBA with the top row first (the file's own order).
 
+#include "platform/scene/status.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,7 +15,8 @@ struct Image {
     std::vector<uint8_t> rgba;  // width * height * 4, top row first
 };
 
-bool ReadPng(const std::string& path, Image& out, std::string* error = nullptr);
-bool WritePng(const std::string& path, const Image& image, std::string* error = nullptr);
+// Reads only a regular file of bounded size, like every content file.
+Result<Image> ReadPng(const std::string& path);
+Status WritePng(const std::string& path, const Image& image);
 
 }  // namespace ph

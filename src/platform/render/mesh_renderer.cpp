@@ -1,6 +1,7 @@
 #include "platform/render/mesh_renderer.h"
 
 #include "platform/render/render_registry.h"
+#include "platform/render/texture_2d.h"
 
 namespace ph {
 
@@ -8,7 +9,14 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
     t.Field("mesh", &MeshRenderer::mesh)
         .Field("color", &MeshRenderer::color)
         .Field("texture", &MeshRenderer::texture)
-        .Field("unlit", &MeshRenderer::unlit);
+        .Field("unlit", &MeshRenderer::unlit)
+        .Check([](const MeshRenderer& r) {
+            if (!PrimitiveMesh(r.mesh)) return Status::Error("unknown mesh \"" + r.mesh + "\"");
+            if (!r.texture.empty()) {
+                if (Status s = Texture2D::Check(r.texture); !s.ok()) return s;
+            }
+            return Status::Ok();
+        });
 }
 
 const MaterialPtr& MeshRenderer::material() {

@@ -203,8 +203,7 @@ struct OffscreenContext::Impl {
     }
 };
 
-std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, int samples,
-                                                           std::string* error) {
+Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create(int width, int height, int samples) {
     std::string eglWhy, sdlWhy, fboWhy;
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto impl = std::make_unique<Impl>();
@@ -218,9 +217,8 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
     }
     const std::string message = "no off-screen GL context: EGL: " + eglWhy + "; SDL: " + sdlWhy +
                                 (fboWhy.empty() ? "" : "; " + fboWhy);
-    if (error) *error = message;
     Debug::LogWarning(message);
-    return nullptr;
+    return Status::Error(message);
 }
 
 OffscreenContext::OffscreenContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

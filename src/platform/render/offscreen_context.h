@@ -6,6 +6,7 @@
 // first, to check the shaders the way phones compile them.
 
 #include "platform/render/image_io.h"
+#include "platform/scene/status.h"
 
 #include <memory>
 #include <string>
@@ -14,11 +15,10 @@ namespace ph {
 
 class OffscreenContext {
 public:
-    // Null, with *error saying why, when no off-screen GL 3.3 / GLES 3.0 context can be made.
+    // Fails, saying why, when no off-screen GL 3.3 / GLES 3.0 context can be made.
     // samples > 1 draws with multisampling and resolves on ReadPixels; kAutomaticSamples chooses from
     // the renderer (none on software GL).
-    static std::unique_ptr<OffscreenContext> Create(int width, int height, int samples = 0,
-                                                    std::string* error = nullptr);
+    static Result<std::unique_ptr<OffscreenContext>> Create(int width, int height, int samples = 0);
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;

@@ -9,9 +9,8 @@ struct OffscreenContext::Impl {
     std::string backend;
 };
 
-std::unique_ptr<OffscreenContext> OffscreenContext::Create(int, int, int, std::string* error) {
-    if (error) *error = "no off-screen GL context in the browser build";
-    return nullptr;
+Result<std::unique_ptr<OffscreenContext>> OffscreenContext::Create(int, int, int) {
+    return Status::Error("no off-screen GL context in the browser build");
 }
 
 OffscreenContext::OffscreenContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

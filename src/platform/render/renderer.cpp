@@ -926,9 +926,10 @@ struct Renderer::Impl {
     }
 };
 
-std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+Result<std::unique_ptr<Renderer>> Renderer::Create() {
     auto impl = std::make_unique<Impl>();
-    if (!impl->Init(error)) return nullptr;
+    std::string error;
+    if (!impl->Init(&error)) return Status::Error(error.empty() ? "renderer: cannot start" : error);
     Debug::Log("renderer: " + impl->glInfo);
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }

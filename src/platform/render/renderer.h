@@ -13,6 +13,7 @@
 // plus the ambient colour; materials without a texture use a shader that samples none.
 
 #include "platform/scene/scene.h"
+#include "platform/scene/status.h"
 
 #include <functional>
 #include <memory>
@@ -34,8 +35,8 @@ class Renderer {
 public:
     static constexpr int kMaxLights = 16;
 
-    // Null, with *error set, when the current context cannot run our shaders.
-    static std::unique_ptr<Renderer> Create(std::string* error = nullptr);
+    // Fails, saying why, when the current context cannot run our shaders.
+    static Result<std::unique_ptr<Renderer>> Create();
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

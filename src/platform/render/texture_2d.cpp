@@ -18,6 +18,7 @@ std::atomic<uint64_t> g_nextId{1};
 struct Cache {
     std::mutex mutex;
     std::unordered_map<std::string, TexturePtr> byName;
+    std::unordered_map<std::string, std::string> failed;  // name -> why, logged once
 };
 Cache& TheCache() {
     static Cache cache;
@@ -51,9 +52,10 @@ TexturePtr Texture2D::Create(int width, int height, TextureFormat format, bool m
     return std::make_shared<Texture2D>(width, height, format, mipChain);
 }
 
-TexturePtr Texture2D::LoadFile(const std::string& path, std::string* error) {
-    Image image;
-    if (!ReadPng(path, image, error)) return nullptr;
+Result<TexturePtr> Texture2D::LoadFile(const std::string& path) {
+    Result<Image> read = ReadPng(path);
+    if (!read.ok()) return read.status();
+    const Image& image = *read;
     auto tex = Create(image.width, image.height, TextureFormat::RGBA32, true);
     // Files store the top row first; our row 0 is the bottom.
     const size_t row = static_cast<size_t>(image.width) * 4;
@@ -68,10 +70,16 @@ TexturePtr Texture2D::Load(const std::string& name) {
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     if (auto it = cache.byName.find(name); it != cache.byName.end()) return it->second;
-    std::string error;
-    TexturePtr tex = LoadFile(ContentPaths::Root() + "/textures/" + name + ".png", &error);
+    if (cache.failed.count(name)) return nullptr;
+    const std::string path = ContentPaths::Root() + "/textures/" + name + ".png";
+    Result<TexturePtr> loaded = name.find("..") == std::string::npos
+                                    ? LoadFile(path)
+                                    : Result<TexturePtr>::Error("not a texture name");
+    TexturePtr tex = loaded.ok() ? *loaded : nullptr;
     if (!tex) {
+        const std::string error = loaded.message();
         Debug::LogWarning("texture " + name + " not loaded: " + error);
+        cache.failed[name] = error.find(path) == std::string::npos ? path + ": " + error : error;
         return nullptr;
     }
     tex->name_ = name;
@@ -79,10 +87,20 @@ TexturePtr Texture2D::Load(const std::string& name) {
     return tex;
 }
 
+Status Texture2D::Check(const std::string& name) {
+    if (Load(name)) return Status::Ok();
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    auto it = cache.failed.find(name);
+    return Status::Error("texture \"" + name +
+                         "\": " + (it != cache.failed.end() ? it->second : "not loaded"));
+}
+
 void Texture2D::ClearCache() {
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     cache.byName.clear();
+    cache.failed.clear();
 }
 
 TexturePtr Texture2D::Clone() const {

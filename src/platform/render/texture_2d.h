@@ -8,6 +8,7 @@
 // Coordinates outside the texture wrap or clamp by wrapMode, for reads and writes alike.
 
 #include "platform/scene/math.h"
+#include "platform/scene/status.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,8 +34,11 @@ public:
     // content/textures/<name>.png, read once and shared by every caller. Null, with a log line, when
     // the file is missing or unreadable. Loaded textures have mip levels and bilinear filtering.
     static TexturePtr Load(const std::string& name);
-    // Any PNG file (not cached); null with *error set on failure.
-    static TexturePtr LoadFile(const std::string& path, std::string* error = nullptr);
+    // Loads name like Load (a failure is remembered too, so each file is read once) and says why
+    // it cannot be used.
+    static Status Check(const std::string& name);
+    // Any PNG file (not cached).
+    static Result<TexturePtr> LoadFile(const std::string& path);
     // Forgets the textures Load() has shared (tests; the textures stay alive while referenced).
     static void ClearCache();
 

@@ -31,11 +31,10 @@ struct Window::Impl {
     }
 };
 
-std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
-    auto fail = [error](const std::string& message) -> std::unique_ptr<Window> {
-        if (error) *error = message;
+Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
+    auto fail = [](const std::string& message) -> Status {
         Debug::LogWarning(message);
-        return nullptr;
+        return Status::Error(message);
     };
 #ifdef __EMSCRIPTEN__
     // The page's canvas is the window: it fills the page (SDL's soft full screen) at the device

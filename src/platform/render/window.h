@@ -3,6 +3,8 @@
 // Events go to a callback as `const void*` pointing at the SDL_Event, so the input service can read
 // them without SDL showing up in any header.
 
+#include "platform/scene/status.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,8 +24,8 @@ struct WindowOptions {
 
 class Window {
 public:
-    // Null, with *error set, when there is no display or no GL 3.3 context.
-    static std::unique_ptr<Window> Open(const WindowOptions& options = {}, std::string* error = nullptr);
+    // Fails, saying why, when there is no display or no GL 3.3 context.
+    static Result<std::unique_ptr<Window>> Open(const WindowOptions& options = {});
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -11,6 +11,13 @@
 // degrees), Ref<GameObject>, Ref<Transform>, Ref<AnyComponent>, TemplateRef, enums (as int),
 // std::vector of any of these, and registered structs (RegisterStruct) and vectors of them.
 
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/math.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/status.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,28 +26,35 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/scene/component.h"
-#include "platform/scene/game_object.h"
-#include "platform/scene/math.h"
-#include "platform/scene/ref.h"
-#include "platform/scene/scene.h"
-
 namespace ph {
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, ObjectRef, TemplateRef, List, Struct };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Vec4,
+    Quat,
+    ObjectRef,
+    TemplateRef,
+    List,
+    Struct
+};
 
 struct StructInfo;
 
 // What a field slot is and how to reach it. Pointers are type-erased: `data` points at the field.
 struct FieldType {
     FieldKind kind = FieldKind::Int;
-    std::string refTarget;                                  // ObjectRef: "GameObject", "Transform" or a class name
+    std::string refTarget;  // ObjectRef: "GameObject", "Transform" or a class name
     std::function<bool(void* data, GameObject* target)> bindRef;  // ObjectRef: false if target lacks the type
-    const StructInfo* structInfo = nullptr;                 // Struct
-    std::shared_ptr<FieldType> element;                     // List
-    std::function<size_t(const void* list)> listSize;       // List
-    std::function<void(void* list, size_t n)> listResize;   // List
-    std::function<void*(void* list, size_t i)> listAt;      // List
+    const StructInfo* structInfo = nullptr;                       // Struct
+    std::shared_ptr<FieldType> element;                           // List
+    std::function<size_t(const void* list)> listSize;             // List
+    std::function<void(void* list, size_t n)> listResize;         // List
+    std::function<void*(void* list, size_t i)> listAt;            // List
 };
 
 struct FieldInfo {
@@ -70,9 +84,9 @@ FieldType MakeFieldType() {
     return FieldTypeOf<T>::Make();
 }
 
-#define PH_SIMPLE_FIELD(Type, Kind) \
-    template <>                     \
-    struct FieldTypeOf<Type> {      \
+#define PH_SIMPLE_FIELD(Type, Kind)                                      \
+    template <>                                                          \
+    struct FieldTypeOf<Type> {                                           \
         static FieldType Make() { return FieldOfKind(FieldKind::Kind); } \
     };
 PH_SIMPLE_FIELD(bool, Bool)
@@ -165,8 +179,9 @@ public:
     explicit StructBuilder(StructInfo& info) : info_(info) {}
     template <class F>
     StructBuilder& Field(const std::string& name, F S::*member) {
-        info_.fields.push_back(FieldInfo{name, MakeFieldType<F>(),
-                                         [member](void* owner) -> void* { return &(static_cast<S*>(owner)->*member); }});
+        info_.fields.push_back(FieldInfo{name, MakeFieldType<F>(), [member](void* owner) -> void* {
+                                             return &(static_cast<S*>(owner)->*member);
+                                         }});
         return *this;
     }
 
@@ -206,6 +221,9 @@ struct ComponentType {
     StructInfo fields;
     std::function<Component*(GameObject&)> addTo;  // adds a default-constructed instance
     std::function<bool(const Component*)> isInstance;
+    // Optional: checks what the authored fields refer to outside the document (an animator file, a
+    // mesh, a texture, a sound), so a broken reference fails the load instead of leaving a gap.
+    std::function<Status(const Component&)> check;
 };
 
 template <class C>
@@ -214,10 +232,17 @@ public:
     explicit TypeBuilder(ComponentType& type) : type_(type) {}
     template <class F>
     TypeBuilder& Field(const std::string& name, F C::*member) {
-        type_.fields.fields.push_back(FieldInfo{
-            name, MakeFieldType<F>(), [member](void* owner) -> void* {
-                return &(static_cast<C*>(static_cast<Component*>(owner))->*member);
-            }});
+        type_.fields.fields.push_back(
+            FieldInfo{name, MakeFieldType<F>(), [member](void* owner) -> void* {
+                          return &(static_cast<C*>(static_cast<Component*>(owner))->*member);
+                      }});
+        return *this;
+    }
+    // The loader calls check once the component's fields are set.
+    TypeBuilder& Check(std::function<Status(const C&)> check) {
+        type_.check = [check = std::move(check)](const Component& c) {
+            return check(static_cast<const C&>(c));
+        };
         return *this;
     }
 

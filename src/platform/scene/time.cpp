@@ -10,6 +10,7 @@ void Time::BeginFrame(float unscaledDelta) {
     s.unscaledTime += unscaledDelta;
     s.deltaTime = unscaledDelta * s.timeScale;
     s.time += s.deltaTime;
+    s.preciseTime += s.deltaTime;
     ++s.frameCount;
 }
 

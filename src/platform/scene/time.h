@@ -10,6 +10,8 @@ namespace detail {
 struct TimeState {
     float time = 0.f, deltaTime = 0.f, fixedDeltaTime = 0.02f;
     float unscaledTime = 0.f, unscaledDeltaTime = 0.f, timeScale = 1.f;
+    // The same sum in double: the float one falls behind by seconds over a game day (45 s after ten).
+    double preciseTime = 0.0;
     uint64_t frameCount = 0;
     bool inFixed = false;
 };
@@ -17,9 +19,14 @@ struct TimeState {
 
 class Time {
 public:
-    static float time() { return s.time; }                    // scaled seconds since start
+    // Scaled seconds since start, summed in float as the game's timers have always seen it (their
+    // frame-by-frame cadence depends on its rounding); only differences of it are meaningful.
+    static float time() { return s.time; }
+    // Scaled seconds since start summed in double: exact to the frame over any run (the clock,
+    // reports of long runs).
+    static double preciseTime() { return s.preciseTime; }
     static float deltaTime() { return s.inFixed ? s.fixedDeltaTime : s.deltaTime; }
-    static float frameDeltaTime() { return s.deltaTime; }     // scaled frame delta, even in a fixed tick
+    static float frameDeltaTime() { return s.deltaTime; }  // scaled frame delta, even in a fixed tick
     static float fixedDeltaTime() { return s.fixedDeltaTime; }
     static float unscaledTime() { return s.unscaledTime; }
     static float unscaledDeltaTime() { return s.unscaledDeltaTime; }

@@ -33,6 +33,8 @@ void Transform::NewLineage() {
 void Transform::MarkWorldDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
+    // Set on every change from a clean pose: a pose still dirty has set it since it was last read.
+    if (moveFlag_) *moveFlag_ = true;
     for (Transform* c : children_) c->MarkWorldDirty();
 }
 

@@ -72,6 +72,12 @@ public:
     // Bumped when this transform or an ancestor changes parent: what the chain above it is made of.
     uint64_t lineageVersion() const;
 
+    // A flag this transform sets to true when its world pose may have changed (it or an ancestor
+    // moved or changed parent) since the pose was last read; the watcher clears it and reads the
+    // pose. Lets a service skip transforms that did not move without reading each one. One
+    // watcher per transform; null stops.
+    void SetMoveFlag(bool* flag) { moveFlag_ = flag; }
+
 private:
     friend class Scene;
     void Touch();
@@ -94,6 +100,7 @@ private:
     mutable uint64_t worldLineage_ = 0;  // the largest lineage_ up the chain
     mutable bool worldDirty_ = true;
     uint64_t lineage_ = 0;  // set when re-parented
+    bool* moveFlag_ = nullptr;
 };
 
 }  // namespace ph

@@ -31,6 +31,17 @@ public:
     static void Describe(TypeBuilder<Text>& t);
 
     Text() { raycastTarget = false; }
+
+    // The game's texts are authored in one language; a translator installed by the game gives the
+    // form the player chose, at draw time, so no widget needs to know. It returns its argument when it
+    // has no other form.
+    using Translator = const std::string& (*)(const std::string& text);
+    static void SetTranslator(Translator translator) { translator_ = translator; }
+    // What is drawn.
+    const std::string& displayed() const { return translator_ ? translator_(text) : text; }
+
+private:
+    static inline Translator translator_ = nullptr;
 };
 
 }  // namespace ph

@@ -319,12 +319,13 @@ void UiRenderer::Impl::DrawText(ImDrawList& dl, const Text& text, const UiFrame&
     ImFont* font = fonts.font();
     const float scale = PixelsPerUnit(f);
     const float px = text.fontSize * scale;
-    if (text.text.empty() || color.a <= 0.f || !font || px < 1.f) return;
+    const std::string& shown = text.displayed();
+    if (shown.empty() || color.a <= 0.f || !font || px < 1.f) return;
 
     // Lay the lines out in a pixel frame at the rect's top-left (y down), then map every vertex
     // through the rect's frame, which also turns and scales the text with its rect.
     const float boxW = f.rect.width() * scale, boxH = f.rect.height() * scale;
-    const std::vector<TextLine> lines = BreakLines(*font, text.text, px, text.wrap ? boxW : 0.f);
+    const std::vector<TextLine> lines = BreakLines(*font, shown, px, text.wrap ? boxW : 0.f);
     const float blockH = float(lines.size()) * px;
     const int anchor = int(text.alignment);
     const int column = anchor % 3, row = anchor / 3;
@@ -372,7 +373,7 @@ void UiRenderer::Impl::Draw(Scene& scene, int fbWidth, int fbHeight) {
             if (!button) button = dynamic_cast<const Button*>(c.get());
         }
         if (!image && !text) return;
-        if (text) UiFonts::AddText(text->text);
+        if (text) UiFonts::AddText(text->displayed());
         items.push_back({image, text, frame, button ? button->tint() : Vec4(1.f)});
     });
 

@@ -39,8 +39,9 @@ TEST(ScreenshotRun, RunsTheFramesThenWritesTheRenderedPicture) {
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(Time::frameCount(), 5u);
 
-    Image image;
-    ASSERT_TRUE(ReadPng(options.path, image));
+    const Result<Image> read = ReadPng(options.path);
+    ASSERT_TRUE(read.ok()) << read.message();
+    const Image& image = *read;
     std::filesystem::remove(path);
     EXPECT_EQ(image.width, 200);
     EXPECT_EQ(image.height, 120);

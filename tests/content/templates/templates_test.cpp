@@ -40,6 +40,18 @@
 #include "platform/scene/debug_log.h"
 #include "platform/scene/scene.h"
 
+#include "app/engine_registration.h"
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace ph {
 namespace {
 
@@ -54,11 +66,10 @@ protected:
     }
 
     GameObject* Spawn(const std::string& name, Vec3 at = Vec3(0.f)) {
-        std::string error;
-        TemplateRef t = TemplateLibrary::Global().Get(name, &error);
-        EXPECT_TRUE(t) << name << ": " << error;
-        if (!t) return nullptr;
-        GameObject* o = scene.Instantiate(t, at, IdentityQuat());
+        const Result<TemplateRef> t = TemplateLibrary::Global().Get(name);
+        EXPECT_TRUE(t.ok()) << name << ": " << t.message();
+        if (!t.ok()) return nullptr;
+        GameObject* o = scene.Instantiate(*t, at, IdentityQuat());
         EXPECT_TRUE(o) << name;
         return o;
     }
@@ -69,8 +80,10 @@ protected:
 std::vector<std::string> AllTemplateNames() {
     std::vector<std::string> names;
     for (const char* folder : kFolders)
-        for (auto& e : std::filesystem::directory_iterator(std::string(PESTHOUSE_CONTENT_DIR) + "/templates/" + folder))
-            if (e.path().extension() == ".json") names.push_back(std::string(folder) + "/" + e.path().stem().string());
+        for (auto& e :
+             std::filesystem::directory_iterator(std::string(PESTHOUSE_CONTENT_DIR) + "/templates/" + folder))
+            if (e.path().extension() == ".json")
+                names.push_back(std::string(folder) + "/" + e.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -114,7 +127,8 @@ Pose Capture(const std::vector<Transform*>& bones) {
 bool Differs(const Pose& a, const Pose& b) {
     for (size_t i = 0; i < a.rotations.size(); ++i) {
         const float dot = std::abs(glm::dot(a.rotations[i], b.rotations[i]));
-        if (dot < std::cos(glm::radians(0.25f)) || glm::length(a.positions[i] - b.positions[i]) > 0.0005f) return true;
+        if (dot < std::cos(glm::radians(0.25f)) || glm::length(a.positions[i] - b.positions[i]) > 0.0005f)
+            return true;
     }
     return false;
 }
@@ -156,7 +170,8 @@ TEST_F(Templates, EveryAnimatorPosesBonesThatExistInEveryState) {
             for (size_t li = 0; li < c.layers.size(); ++li) {
                 for (const AnimatorState& s : c.layers[li].states) {
                     if (c.name == "AttackEffect" && s.name == "Idle") continue;  // hidden until the bite
-                    for (int l = 1; l < animator->layerCount(); ++l) animator->SetLayerWeight(l, l == int(li) ? 1.f : 0.f);
+                    for (int l = 1; l < animator->layerCount(); ++l)
+                        animator->SetLayerWeight(l, l == int(li) ? 1.f : 0.f);
                     animator->Play(s.name, int(li), 0.f);
                     bool moved = false;
                     for (int step = 0; step < 6 && !moved; ++step) {
@@ -189,22 +204,30 @@ TEST_F(Templates, ControllersNameTheStatesParametersAndLayersTheGameUses) {
         {"Girl", {human, {"Strike"}}, {{"Forward", P::Float}}, {0.f, 0.4f, 1.f}},
         {"Woman", {woman, {"Strike"}}, {{"Forward", P::Float}, {"InFear", P::Bool}, {"InBed", P::Bool}}, {0.f, 0.4f, 1.f}},
         {"HumanSleep", {{"Sleep", "LeftSleep"}, {"Swat"}}, {{"ToLeftSleep", P::Bool}}, {}},
-        {"Cockroach", {creature}, {{"Forward", P::Float}, {"Turn", P::Float}, {"Eat", P::Float}, {"Smoking", P::Bool}}, {0.f, 1.f}},
-        {"Mosquito", {creature, {}}, {{"Forward", P::Float}, {"Turn", P::Float}, {"Smoking", P::Bool}}, {0.f, 1.f}},
+        {"Cockroach",
+         {creature},
+         {{"Forward", P::Float}, {"Turn", P::Float}, {"Eat", P::Float}, {"Smoking", P::Bool}},
+         {0.f, 1.f}},
+        {"Mosquito",
+         {creature, {}},
+         {{"Forward", P::Float}, {"Turn", P::Float}, {"Smoking", P::Bool}},
+         {0.f, 1.f}},
         {"Mouse", {creature}, {{"Forward", P::Float}}, {0.f, 0.4f, 1.f}},
         {"Spider", {creature}, {{"Forward", P::Float}}, {0.f, 0.4f, 1.f}},
         {"AttackEffect", {{"AttackEffect"}}, {}, {}},
     };
     for (const ControllerNeeds& need : table) {
-        ControllerLoadResult loaded = AnimatorControllerLibrary::Global().Load(need.controller);
-        ASSERT_TRUE(loaded.ok()) << loaded.error;
-        const AnimatorController& c = *loaded.controller;
+        ControllerResult loaded = AnimatorControllerLibrary::Global().Load(need.controller);
+        ASSERT_TRUE(loaded.ok()) << loaded.message();
+        const AnimatorController& c = **loaded;
         ASSERT_GE(c.layers.size(), need.layerStates.size()) << need.controller;
         for (size_t li = 0; li < need.layerStates.size(); ++li) {
             for (const std::string& s : need.layerStates[li])
-                EXPECT_GE(c.layers[li].FindState(s), 0) << need.controller << " layer " << li << " lacks " << s;
+                EXPECT_GE(c.layers[li].FindState(s), 0)
+                    << need.controller << " layer " << li << " lacks " << s;
             // Layers above the base start silent: the game raises the strike and swat layers itself.
-            if (li > 0 && std::string(need.controller) != "Cockroach" && std::string(need.controller) != "Mosquito") {
+            if (li > 0 && std::string(need.controller) != "Cockroach" &&
+                std::string(need.controller) != "Mosquito") {
                 EXPECT_EQ(c.layers[li].defaultWeight, 0.f) << need.controller << " layer " << li;
             }
         }
@@ -218,16 +241,18 @@ TEST_F(Templates, ControllersNameTheStatesParametersAndLayersTheGameUses) {
         ASSERT_EQ(move.blendParameter, c.FindParameter("Forward")) << need.controller;
         std::set<float> thresholds;
         for (const BlendMotion& m : move.motions) thresholds.insert(m.threshold);
-        for (float t : need.moveThresholds) EXPECT_TRUE(thresholds.count(t)) << need.controller << " Move at " << t;
+        for (float t : need.moveThresholds)
+            EXPECT_TRUE(thresholds.count(t)) << need.controller << " Move at " << t;
     }
 }
 
 // The hurt and hit reactions hand control back to locomotion once they have played.
 TEST_F(Templates, ReactionsReturnToMove) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Humans/Man", "BeAttackLeft"}, {"Humans/Woman", "BeAttackBed"}, {"Humans/Girl", "BeAttackRight"},
-        {"Creatures/Cockroach", "BeAttack"}, {"Creatures/Cockroach", "Attack"}, {"Creatures/Mosquito", "BeAttack"},
-        {"Creatures/Mouse", "Attack"}, {"Creatures/Spider", "BeAttack"}};
+        {"Humans/Man", "BeAttackLeft"},    {"Humans/Woman", "BeAttackBed"},
+        {"Humans/Girl", "BeAttackRight"},  {"Creatures/Cockroach", "BeAttack"},
+        {"Creatures/Cockroach", "Attack"}, {"Creatures/Mosquito", "BeAttack"},
+        {"Creatures/Mouse", "Attack"},     {"Creatures/Spider", "BeAttack"}};
     for (const auto& [name, state] : cases) {
         GameObject* o = Spawn(name);
         Animator* a = o->GetComponentInChildren<Animator>();
@@ -244,7 +269,7 @@ TEST_F(Templates, ReactionsReturnToMove) {
 struct HumanPaths {
     const char* name;
     const char* controller;
-    const char* handR;  // the right hand's collider, in both models
+    const char* handR;   // the right hand's collider, in both models
     bool strikesByHand;  // the expert strikes only with the weapon he carries
 };
 
@@ -267,7 +292,8 @@ TEST_F(Templates, HumansHaveAnAwakeAndASleepingModelWithTheMarkersTheGameFinds) 
         EXPECT_FALSE(sleep.activeSelf());
         ASSERT_TRUE(awake.GetComponent<Animator>());
         EXPECT_EQ(awake.GetComponent<Animator>()->controller, h.controller);
-        EXPECT_TRUE(awake.GetComponent<LookAtIK>() && awake.GetComponent<AimIK>() && awake.GetComponent<StrikeIK>());
+        EXPECT_TRUE(awake.GetComponent<LookAtIK>() && awake.GetComponent<AimIK>() &&
+                    awake.GetComponent<StrikeIK>());
         EXPECT_TRUE(awake.GetComponent<LookAtIK>()->head());
         EXPECT_TRUE(awake.GetComponent<StrikeIK>()->hand());
         ASSERT_TRUE(sleep.GetComponent<Animator>());
@@ -309,7 +335,8 @@ TEST_F(Templates, HumansHaveAnAwakeAndASleepingModelWithTheMarkersTheGameFinds) 
                 EXPECT_EQ(c->gameObject().tag(), "Human") << n;
                 EXPECT_EQ(c->layer, kHumanLayer) << n;
                 EXPECT_FALSE(c->isTrigger) << n;
-                EXPECT_EQ(Largest(c->transform().lossyScale()), 1.f) << n << ": skin bumps need unscaled parts";
+                EXPECT_EQ(Largest(c->transform().lossyScale()), 1.f)
+                    << n << ": skin bumps need unscaled parts";
                 (n.rfind("Skin", 0) == 0 ? skin : cloth) += 1;
                 EXPECT_TRUE(n.rfind("Skin", 0) == 0 || n.rfind("Cloth", 0) == 0) << n;
             }
@@ -410,7 +437,8 @@ TEST_F(Templates, MouseAndSpiderAreBiologyOnTheirLayerAndSeeFromTheirEyes) {
         SCOPED_TRACE(name);
         GameObject& o = *Spawn(name);
         EXPECT_TRUE(Has(o, eye));
-        EXPECT_TRUE(o.GetComponent<Animator>() && o.GetComponent<LookAtIK>() && o.GetComponent<AudioSource>());
+        EXPECT_TRUE(o.GetComponent<Animator>() && o.GetComponent<LookAtIK>() &&
+                    o.GetComponent<AudioSource>());
         EXPECT_TRUE(o.GetComponent<LookAtIK>()->head());
         auto colliders = o.GetComponentsInChildren<Collider>(true);
         ASSERT_FALSE(colliders.empty());
@@ -530,9 +558,10 @@ TEST_F(Templates, GoodsWeaponsAndEffectsHaveWhatTheGameUses) {
 
 TEST_F(Templates, MarkImagesHaveAMarkAndATransparentSurround) {
     for (const char* mark : {"Bite", "Stain", "Scratch"}) {
-        std::string error;
-        TexturePtr t = Texture2D::LoadFile(std::string(PESTHOUSE_CONTENT_DIR) + "/textures/marks/" + mark + ".png", &error);
-        ASSERT_TRUE(t) << error;
+        const Result<TexturePtr> loaded =
+            Texture2D::LoadFile(std::string(PESTHOUSE_CONTENT_DIR) + "/textures/marks/" + mark + ".png");
+        ASSERT_TRUE(loaded.ok()) << loaded.message();
+        const TexturePtr& t = *loaded;
         int opaque = 0, clear = 0;
         for (const Vec4& p : t->GetPixels()) (p.a > 0.f ? opaque : clear) += 1;
         EXPECT_GT(opaque, 20) << mark;

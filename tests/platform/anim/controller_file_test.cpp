@@ -54,9 +54,10 @@ TEST(AnimatorControllerFile, BrokenFilesNameTheFileAndTheJsonPath) {
         {WithLayer("", R"(, "layer": 1)"), "bad.json: /layer: unknown key"},
     };
     for (const Case& c : cases) {
-        const ControllerLoadResult result = ParseAnimatorController(c.text, "bad.json");
+        const ControllerResult result = ParseAnimatorController(c.text, "bad.json");
         EXPECT_FALSE(result.ok()) << c.text;
-        EXPECT_EQ(result.error.rfind(c.expected, 0), 0u) << "got: " << result.error << "\nfor: " << c.text;
+        EXPECT_EQ(result.message().rfind(c.expected, 0), 0u)
+            << "got: " << result.message() << "\nfor: " << c.text;
     }
     EXPECT_TRUE(ParseAnimatorController(WithLayer(""), "good.json").ok());
 }
@@ -64,19 +65,19 @@ TEST(AnimatorControllerFile, BrokenFilesNameTheFileAndTheJsonPath) {
 TEST(AnimatorControllerFile, LibraryReportsTheFilePathAndCachesGoodFiles) {
     AnimatorControllerLibrary library;
     library.SetRootDirectory(ANIM_FIXTURES_DIR);
-    const ControllerLoadResult broken = library.Load("broken");
+    const ControllerResult broken = library.Load("broken");
     ASSERT_FALSE(broken.ok());
-    EXPECT_EQ(broken.error, std::string(ANIM_FIXTURES_DIR) +
-                                "/broken.json: /layers/0/states/Move/clip: unknown clip \"Wlak\"");
-    EXPECT_NE(library.Load("absent").error.find("absent.json"), std::string::npos);
+    EXPECT_EQ(broken.message(), std::string(ANIM_FIXTURES_DIR) +
+                                    "/broken.json: /layers/0/states/Move/clip: unknown clip \"Wlak\"");
+    EXPECT_NE(library.Load("absent").message().find("absent.json"), std::string::npos);
 
-    const ControllerLoadResult rig = library.Load("rig");
-    ASSERT_TRUE(rig.ok()) << rig.error;
-    EXPECT_EQ(library.Load("rig").controller, rig.controller);
+    const ControllerResult rig = library.Load("rig");
+    ASSERT_TRUE(rig.ok()) << rig.message();
+    EXPECT_EQ(*library.Load("rig"), *rig);
     // Any-state transitions are tried first, whatever their place in the file.
-    EXPECT_EQ(rig.controller->layers[0].transitions.front().from, AnimatorTransition::kAnyState);
-    EXPECT_EQ(rig.controller->layers[1].name, "Upper");
-    EXPECT_EQ(rig.controller->layers[1].defaultWeight, 0.f);
+    EXPECT_EQ((*rig)->layers[0].transitions.front().from, AnimatorTransition::kAnyState);
+    EXPECT_EQ((*rig)->layers[1].name, "Upper");
+    EXPECT_EQ((*rig)->layers[1].defaultWeight, 0.f);
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ protected:
         arm = scene.NewObject("Arm", &body->transform());
         animator = rig->AddComponent<Animator>();
         auto loaded = AnimatorControllerLibrary::Global().Load("rig");
-        ASSERT_TRUE(loaded.ok()) << loaded.error;
-        animator->SetController(loaded.controller);
+        ASSERT_TRUE(loaded.ok()) << loaded.message();
+        animator->SetController(*loaded);
     }
     void TearDown() override { Animator::SetPosingEnabled(true); }
 

@@ -37,13 +37,13 @@ TEST(ParseWav, ReadsPcm16MonoAndStereoAcrossOtherChunks) {
         w.extraChunk = c.extraChunk;
         w.openDataSize = c.openDataSize;
         w.samples = {1, -2, 300, -32768, 32767, 7};
-        const WavResult r = ParseWav("Clip", MakeWav(w));
-        ASSERT_TRUE(r.ok()) << r.error;
-        EXPECT_EQ(r.clip->channels, c.channels);
-        EXPECT_EQ(r.clip->sampleRate, static_cast<int>(c.rate));
-        EXPECT_EQ(r.clip->samples, w.samples);
-        EXPECT_EQ(r.clip->frameCount(), 6u / c.channels);
-        EXPECT_DOUBLE_EQ(r.clip->length(), (6.0 / c.channels) / c.rate);
+        const auto r = ParseWav("Clip", MakeWav(w));
+        ASSERT_TRUE(r.ok()) << r.message();
+        EXPECT_EQ((*r)->channels, c.channels);
+        EXPECT_EQ((*r)->sampleRate, static_cast<int>(c.rate));
+        EXPECT_EQ((*r)->samples, w.samples);
+        EXPECT_EQ((*r)->frameCount(), 6u / c.channels);
+        EXPECT_DOUBLE_EQ((*r)->length(), (6.0 / c.channels) / c.rate);
     }
 }
 
@@ -77,10 +77,10 @@ TEST(ParseWav, RejectsWhatItCannotPlayWithAReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const WavResult r = ParseWav("Bad", c.bytes);
+        const auto r = ParseWav("Bad", c.bytes);
         EXPECT_FALSE(r.ok());
-        EXPECT_NE(r.error.find("Bad"), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_NE(r.message().find("Bad"), std::string::npos) << r.message();
+        EXPECT_NE(r.message().find(c.reason), std::string::npos) << r.message();
     }
 }
 

@@ -1,14 +1,15 @@
+#include "platform/content/async_scene_load.h"
+
+#include "platform/content/content_paths.h"
+#include "platform/content/load_steps.h"
+#include "platform/scene/time.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-
-#include "platform/content/async_scene_load.h"
-#include "platform/content/content_paths.h"
-#include "platform/content/load_steps.h"
-#include "platform/scene/time.h"
 
 namespace ph {
 namespace {
@@ -37,7 +38,8 @@ protected:
         std::ofstream(root / "scenes/Next.json") << R"({"name": "Next", "objects": [
             {"name": "A", "components": [{"type": "Marker", "id": "a"}]},
             {"name": "B", "components": [{"type": "Marker", "id": "b"}]} ]})";
-        std::ofstream(root / "scenes/Broken.json") << R"({"objects": [ {"components": [{"type": "Nope"}]} ]})";
+        std::ofstream(root / "scenes/Broken.json")
+            << R"({"objects": [ {"components": [{"type": "Nope"}]} ]})";
         live.NewObject("Old")->AddComponent<Marker>()->id = "old";
         GameObject* keeper = live.NewObject("Keeper");
         live.DontDestroyOnLoad(keeper);
@@ -65,7 +67,7 @@ TEST_F(AsyncSceneLoadTest, BuildsOffTheMainThreadWaitsAtTheGateThenSwitches) {
         stepThread = std::this_thread::get_id();
         EXPECT_NE(staging.FindByPath("A"), nullptr) << "steps see the built objects";
         progress(1.f);
-        return LoadResult{};
+        return Status{};
     });
     AsyncSceneLoad load("Next", registry);
     FramesUntil([&] { return load.progress() >= 0.9f; });
@@ -88,7 +90,9 @@ TEST_F(AsyncSceneLoadTest, BuildsOffTheMainThreadWaitsAtTheGateThenSwitches) {
     EXPECT_NE(live.Find("Keeper"), nullptr);
     live.Frame(1 / 60.f);
 
-    auto at = [](const std::string& s) { return std::find(g_hooks.begin(), g_hooks.end(), s) - g_hooks.begin(); };
+    auto at = [](const std::string& s) {
+        return std::find(g_hooks.begin(), g_hooks.end(), s) - g_hooks.begin();
+    };
     EXPECT_LT(at("old.destroy"), at("a.create"));
     EXPECT_LT(std::max(at("a.create"), at("b.create")), std::min(at("a.start"), at("b.start")));
     EXPECT_LT(std::max(at("a.start"), at("b.start")), std::min(at("a.tick"), at("b.tick")));

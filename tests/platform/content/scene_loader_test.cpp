@@ -1,11 +1,12 @@
+#include "platform/content/scene_loader.h"
+
+#include "platform/content/content_paths.h"
+#include "platform/scene/reflection.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "platform/content/content_paths.h"
-#include "platform/content/scene_loader.h"
-#include "platform/scene/reflection.h"
 
 namespace ph {
 namespace {
@@ -62,7 +63,8 @@ protected:
         std::filesystem::create_directories(root / "templates");
         ContentPaths::SetRoot(root.string());
         TemplateLibrary::Global().Clear();
-        Write("templates/Crumb.json", R"({"name": "Crumb", "tag": "Foods", "components": [{"type": "Walker", "speed": 3}]})");
+        Write("templates/Crumb.json",
+              R"({"name": "Crumb", "tag": "Foods", "components": [{"type": "Walker", "speed": 3}]})");
         Write("templates/Critter.json", R"({
             "name": "Critter",
             "children": [ {"name": "Body", "children": [ {"name": "Eye"} ]} ],
@@ -94,7 +96,7 @@ TEST_F(SceneLoaderTest, SetsFieldsResolvesReferencesAndInstantiatesTemplates) {
          "overrides": [ {"path": "Body", "tag": "Biology"}, {"component": "Walker", "fields": {"speed": 9}} ]}
       ]})";
     Scene staging;
-    ASSERT_TRUE(SceneLoader(registry).LoadText(text, "fixture.json", staging).ok);
+    ASSERT_TRUE(SceneLoader(registry).LoadText(text, "fixture.json", staging).ok());
     EXPECT_EQ(staging.name(), "Fixture");
 
     GameObject* hero = staging.FindByPath("Hero");
@@ -123,7 +125,8 @@ TEST_F(SceneLoaderTest, SetsFieldsResolvesReferencesAndInstantiatesTemplates) {
     auto* petWalker = pet->GetComponent<Walker>();
     EXPECT_EQ(w->buddy.get(), petWalker);
     EXPECT_EQ(petWalker->speed, 9.f) << "override applied";
-    EXPECT_EQ(petWalker->eye.get(), &staging.FindByPath("Pet/Body/Eye")->transform()) << "template-relative path";
+    EXPECT_EQ(petWalker->eye.get(), &staging.FindByPath("Pet/Body/Eye")->transform())
+        << "template-relative path";
     EXPECT_EQ(petWalker->target.get(), pet) << "\".\" is the instance root";
     EXPECT_EQ(staging.FindByPath("Pet/Body")->tag(), "Biology");
     EXPECT_EQ(pet->transform().position(), Vec3(5, 0, 5));
@@ -156,22 +159,25 @@ TEST_F(SceneLoaderTest, BrokenFilesFailWithFileJsonPathAndExpectationAndBuildNot
          {"$.objects[1].children[0].components[0].target", "no object at path 'Nowhere/X'"}},
         {R"({"objects": [ {"components": [ {"type": "Walker", "buddy": "A"} ]}, {"name": "A"} ]})",
          {"buddy", "no component of the referenced type"}},
-        {R"({"objects": [ {"components": [ {"type": "Walker", "offset": [1, 2]} ]} ]})", {"offset", "[x, y, z]"}},
+        {R"({"objects": [ {"components": [ {"type": "Walker", "offset": [1, 2]} ]} ]})",
+         {"offset", "[x, y, z]"}},
         {R"({"objects": [ {"components": [ {"type": "Walker", "route": [ {"waypoint": 3} ]} ]} ]})",
          {"route[0].waypoint", "expected an object path"}},
         {R"({"objects": [ {"template": "Missing"} ]})", {"$.objects[0].template", "no template file"}},
         {R"({"objects": [ {"template": "Broken"} ]})", {"Broken.json", "expected a number"}},
-        {R"({"objects": [ {"name": "A", "colour": [1, 1, 1]} ]})", {"$.objects[0].colour", "unknown object key"}},
+        {R"({"objects": [ {"name": "A", "colour": [1, 1, 1]} ]})",
+         {"$.objects[0].colour", "unknown object key"}},
         {R"({"objects": [ {"name": "A"} ], )", {"broken.json", "not valid JSON"}},
         {R"([1, 2])", {"$", "expected a scene object"}},
     };
     for (const Case& c : cases) {
         Scene staging;
-        const LoadResult r = SceneLoader(registry).LoadText(c.text, "broken.json", staging);
-        EXPECT_FALSE(r.ok) << c.text;
+        const Status r = SceneLoader(registry).LoadText(c.text, "broken.json", staging);
+        EXPECT_FALSE(r.ok()) << c.text;
         for (const std::string& word : c.mustMention)
-            EXPECT_NE(r.error.find(word), std::string::npos) << "message: " << r.error << "\nwanted: " << word;
-        EXPECT_NE(r.error.find("broken.json"), std::string::npos) << r.error;
+            EXPECT_NE(r.message().find(word), std::string::npos)
+                << "message: " << r.message() << "\nwanted: " << word;
+        EXPECT_NE(r.message().find("broken.json"), std::string::npos) << r.message();
         EXPECT_EQ(staging.objectCount(), 0u) << "no half-loaded scene: " << c.text;
     }
 }
@@ -181,10 +187,10 @@ TEST_F(SceneLoaderTest, AFailedSwitchKeepsTheCurrentSceneRunning) {
     Write("scenes/Good.json", R"({"objects": [ {"name": "Keeper", "components": [ {"type": "Walker"} ]} ]})");
     Write("scenes/Bad.json", R"({"objects": [ {"components": [ {"type": "Nope"} ]} ]})");
     Scene live;
-    ASSERT_TRUE(SceneLoader::LoadAndSwitch("Good", live, registry).ok);
-    const LoadResult bad = SceneLoader::LoadAndSwitch("Bad", live, registry);
-    EXPECT_FALSE(bad.ok);
-    EXPECT_NE(bad.error.find("Bad.json"), std::string::npos);
+    ASSERT_TRUE(SceneLoader::LoadAndSwitch("Good", live, registry).ok());
+    const Status bad = SceneLoader::LoadAndSwitch("Bad", live, registry);
+    EXPECT_FALSE(bad.ok());
+    EXPECT_NE(bad.message().find("Bad.json"), std::string::npos);
     EXPECT_NE(live.Find("Keeper"), nullptr);
 }
 

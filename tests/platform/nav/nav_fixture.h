@@ -9,9 +9,9 @@
 //   z=0 +---------+-+---------+
 //      x=0       4 4.2       8.2
 
-#include <memory>
-
 #include "platform/nav/nav_mesh.h"
+
+#include <memory>
 
 namespace ph::test {
 
@@ -30,8 +30,8 @@ inline NavMeshBuildInput TwoRoomsInput() {
 }
 
 inline std::shared_ptr<NavMesh> BakeTwoRooms() {
-    NavBakeResult r = NavMesh::Bake(TwoRoomsInput());
-    return r.navMesh;
+    Result<NavBake> r = NavMesh::Bake(TwoRoomsInput());
+    return r.ok() ? r->navMesh : nullptr;
 }
 
 }  // namespace ph::test

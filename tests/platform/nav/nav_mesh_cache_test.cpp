@@ -44,23 +44,23 @@ protected:
 TEST_F(NavMeshCacheTest, ASecondLoadOfUnchangedInputComesFromTheCacheAndMatchesTheBake) {
     const NavMeshBuildInput input = test::TwoRoomsInput();
     bool fromCache = true;
-    NavBakeResult first = NavMeshCache::BakeOrLoad("Rooms", input, {}, &fromCache);
-    ASSERT_TRUE(first.success) << first.message;
+    Result<NavBake> first = NavMeshCache::BakeOrLoad("Rooms", input, {}, &fromCache);
+    ASSERT_TRUE(first.ok()) << first.message();
     EXPECT_FALSE(fromCache);
     EXPECT_TRUE(fs::exists(NavMeshCache::PathFor("Rooms")));
 
-    NavBakeResult second = NavMeshCache::BakeOrLoad("Rooms", input, {}, &fromCache);
-    ASSERT_TRUE(second.success) << second.message;
+    Result<NavBake> second = NavMeshCache::BakeOrLoad("Rooms", input, {}, &fromCache);
+    ASSERT_TRUE(second.ok()) << second.message();
     EXPECT_TRUE(fromCache);
-    EXPECT_EQ(second.navMesh->Data(), first.navMesh->Data());
-    EXPECT_EQ(second.stats.polygons, first.stats.polygons);
-    EXPECT_EQ(DoorPath(*second.navMesh), DoorPath(*first.navMesh));
-    EXPECT_EQ(second.navMesh->AreaAt({7.f, 0.f, 2.f}), kNavAreaKitchenRoom);
+    EXPECT_EQ(second->navMesh->Data(), first->navMesh->Data());
+    EXPECT_EQ(second->stats.polygons, first->stats.polygons);
+    EXPECT_EQ(DoorPath(*second->navMesh), DoorPath(*first->navMesh));
+    EXPECT_EQ(second->navMesh->AreaAt({7.f, 0.f, 2.f}), kNavAreaKitchenRoom);
 }
 
 TEST_F(NavMeshCacheTest, ChangedGeometryAreasOrSettingsMakeTheCacheStaleAndRebake) {
     const NavMeshBuildInput input = test::TwoRoomsInput();
-    ASSERT_TRUE(NavMeshCache::BakeOrLoad("Rooms", input, {}).success);
+    ASSERT_TRUE(NavMeshCache::BakeOrLoad("Rooms", input, {}).ok());
     const uint64_t key = NavMeshCache::Key(input, {});
 
     NavMeshBuildInput moved = input;
@@ -79,18 +79,18 @@ TEST_F(NavMeshCacheTest, ChangedGeometryAreasOrSettingsMakeTheCacheStaleAndRebak
     for (const Case& c : cases) {
         EXPECT_NE(NavMeshCache::Key(c.in, c.config), key) << c.what;
         bool fromCache = true;
-        NavBakeResult r = NavMeshCache::BakeOrLoad("Rooms", c.in, c.config, &fromCache);
-        EXPECT_TRUE(r.success) << c.what;
+        Result<NavBake> r = NavMeshCache::BakeOrLoad("Rooms", c.in, c.config, &fromCache);
+        EXPECT_TRUE(r.ok()) << c.what;
         EXPECT_FALSE(fromCache) << c.what;
         // The file now holds the new bake: back to the original input is stale again.
-        EXPECT_FALSE(NavMeshCache::Load("Rooms", key, {}).success) << c.what;
-        ASSERT_TRUE(NavMeshCache::BakeOrLoad("Rooms", input, {}).success);
+        EXPECT_FALSE(NavMeshCache::Load("Rooms", key, {}).ok()) << c.what;
+        ASSERT_TRUE(NavMeshCache::BakeOrLoad("Rooms", input, {}).ok());
     }
 }
 
 TEST_F(NavMeshCacheTest, ADamagedCacheFileIsNeverTrustedAndIsReplacedByABake) {
     const NavMeshBuildInput input = test::TwoRoomsInput();
-    ASSERT_TRUE(NavMeshCache::BakeOrLoad("Rooms", input, {}).success);
+    ASSERT_TRUE(NavMeshCache::BakeOrLoad("Rooms", input, {}).ok());
     const std::vector<char> good = FileBytes();
     ASSERT_GT(good.size(), 200u);
 
@@ -122,8 +122,8 @@ TEST_F(NavMeshCacheTest, ADamagedCacheFileIsNeverTrustedAndIsReplacedByABake) {
     for (const Case& c : cases) {
         WriteFile(c.bytes);
         bool fromCache = true;
-        NavBakeResult r = NavMeshCache::BakeOrLoad("Rooms", input, {}, &fromCache);
-        ASSERT_TRUE(r.success) << c.what << ": " << r.message;
+        Result<NavBake> r = NavMeshCache::BakeOrLoad("Rooms", input, {}, &fromCache);
+        ASSERT_TRUE(r.ok()) << c.what << ": " << r.message();
         EXPECT_FALSE(fromCache) << c.what;
         EXPECT_EQ(FileBytes(), good) << c.what << ": the bake rewrites the file whole";
     }
@@ -132,7 +132,7 @@ TEST_F(NavMeshCacheTest, ADamagedCacheFileIsNeverTrustedAndIsReplacedByABake) {
 TEST_F(NavMeshCacheTest, WithoutADirectoryOrAWritableOneEveryLoadBakes) {
     NavMeshCache::SetDirectory("");
     bool fromCache = true;
-    EXPECT_TRUE(NavMeshCache::BakeOrLoad("Rooms", test::TwoRoomsInput(), {}, &fromCache).success);
+    EXPECT_TRUE(NavMeshCache::BakeOrLoad("Rooms", test::TwoRoomsInput(), {}, &fromCache).ok());
     EXPECT_FALSE(fromCache);
     EXPECT_FALSE(fs::exists(dir));
 
@@ -140,7 +140,7 @@ TEST_F(NavMeshCacheTest, WithoutADirectoryOrAWritableOneEveryLoadBakes) {
     std::ofstream(dir.string()) << "not a directory";
     NavMeshCache::SetDirectory(dir.string());
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(NavMeshCache::BakeOrLoad("Rooms", test::TwoRoomsInput(), {}, &fromCache).success);
+        EXPECT_TRUE(NavMeshCache::BakeOrLoad("Rooms", test::TwoRoomsInput(), {}, &fromCache).ok());
         EXPECT_FALSE(fromCache);
     }
     fs::remove(dir);

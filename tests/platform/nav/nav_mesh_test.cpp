@@ -1,12 +1,12 @@
 #include "platform/nav/nav_mesh.h"
 
+#include "nav_fixture.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
-
-#include "nav_fixture.h"
 
 namespace ph {
 namespace {
@@ -31,7 +31,8 @@ TEST_F(NavMeshTest, PathBetweenRoomsGoesThroughTheDoor) {
     // The wall is in the way, so the path bends round the door frame, inside the gap.
     bool throughDoor = false;
     for (const Vec3& c : path.corners)
-        if (c.x > test::kWallX0 - 0.5f && c.x < test::kWallX1 + 0.5f && c.z > test::kDoorZ0 && c.z < test::kDoorZ1)
+        if (c.x > test::kWallX0 - 0.5f && c.x < test::kWallX1 + 0.5f && c.z > test::kDoorZ0 &&
+            c.z < test::kDoorZ1)
             throughDoor = true;
     EXPECT_TRUE(throughDoor);
     EXPECT_GT(path.Length(), glm::distance(start, end) + 0.3f);
@@ -126,18 +127,22 @@ TEST(NavMeshBakeTest, BadInputFailsWithAMessage) {
     badIndex.indices[5] = 100000;
     NavMeshBuildInput wallOnly;
     wallOnly.AddBox({0.f, 1.3f, 0.f}, {0.2f, 2.6f, 4.f});  // too narrow to stand on
+    // Far enough out that the cell count overflows an int (once to a negative number).
+    NavMeshBuildInput farAway = test::TwoRoomsInput(), farther = test::TwoRoomsInput(),
+                      tall = test::TwoRoomsInput();
+    farAway.AddBox({1e12f, 0.f, 0.f}, {1.f, 0.1f, 1.f});
+    farther.AddBox({1e29f, 0.f, 1e29f}, {1.f, 0.1f, 1.f});
+    tall.AddBox({1.f, 1e9f, 1.f}, {1.f, 0.1f, 1.f});
     const Case cases[] = {
-        {"unknown area", unknownArea, "Garden"},
-        {"non-finite vertex", nan, "non-finite"},
-        {"index out of range", badIndex, "100000"},
-        {"empty", NavMeshBuildInput{}, "no geometry"},
-        {"nothing walkable", wallOnly, "nothing walkable"},
+        {"collider at x = 1e12", farAway, "too large"}, {"collider at 1e29", farther, "too large"},
+        {"collider 1e9 m up", tall, "too large"},       {"unknown area", unknownArea, "Garden"},
+        {"non-finite vertex", nan, "non-finite"},       {"index out of range", badIndex, "100000"},
+        {"empty", NavMeshBuildInput{}, "no geometry"},  {"nothing walkable", wallOnly, "nothing walkable"},
     };
     for (const Case& c : cases) {
-        const NavBakeResult r = NavMesh::Bake(c.input);
-        EXPECT_FALSE(r.success) << c.what;
-        EXPECT_FALSE(r.navMesh) << c.what;
-        EXPECT_NE(r.message.find(c.mentions), std::string::npos) << c.what << ": " << r.message;
+        const Result<NavBake> r = NavMesh::Bake(c.input);
+        EXPECT_FALSE(r.ok()) << c.what;
+        EXPECT_NE(r.message().find(c.mentions), std::string::npos) << c.what << ": " << r.message();
     }
 }
 
@@ -150,27 +155,30 @@ TEST(NavMeshBakeTest, WindingDoesNotMatterAndRotatedVolumesMark) {
                         .size = {2.f, 1.f, 2.f},
                         .rotation = AngleAxis(45.f, {0, 1, 0}),
                         .area = "WalkableBedRoom"});
-    const NavBakeResult r = NavMesh::Bake(in);
-    ASSERT_TRUE(r.success) << r.message;
+    const Result<NavBake> r = NavMesh::Bake(in);
+    ASSERT_TRUE(r.ok()) << r.message();
     NavPath path;
-    EXPECT_TRUE(r.navMesh->FindPath({1.f, 0.f, 4.5f}, {4.5f, 0.f, 1.f}, &path));  // across both halves
-    EXPECT_EQ(r.navMesh->AreaAt({3.f, 0.f, 3.f + 1.2f}), kNavAreaBedRoom);  // a diamond tip, outside the axis box
-    EXPECT_EQ(r.navMesh->AreaAt({3.f + 0.9f, 0.f, 3.f + 0.9f}), kNavAreaWalkable);  // an axis-box corner, outside
+    EXPECT_TRUE(r->navMesh->FindPath({1.f, 0.f, 4.5f}, {4.5f, 0.f, 1.f}, &path));  // across both halves
+    EXPECT_EQ(r->navMesh->AreaAt({3.f, 0.f, 3.f + 1.2f}),
+              kNavAreaBedRoom);  // a diamond tip, outside the axis box
+    EXPECT_EQ(r->navMesh->AreaAt({3.f + 0.9f, 0.f, 3.f + 0.9f}),
+              kNavAreaWalkable);  // an axis-box corner, outside
 }
 
 TEST(NavMeshBakeTest, BakesOnWorkerThreadsAlike) {
     const NavMeshBuildInput input = test::TwoRoomsInput();
-    const NavBakeResult serial = NavMesh::Bake(input);
-    NavBakeResult a, b;
-    std::thread ta([&] { a = NavMesh::Bake(input); });
-    std::thread tb([&] { b = NavMesh::Bake(input); });
+    const Result<NavBake> serial = NavMesh::Bake(input);
+    ASSERT_TRUE(serial.ok()) << serial.message();
+    std::optional<Result<NavBake>> a, b;
+    std::thread ta([&] { a.emplace(NavMesh::Bake(input)); });
+    std::thread tb([&] { b.emplace(NavMesh::Bake(input)); });
     ta.join();
     tb.join();
-    ASSERT_TRUE(a.success && b.success);
-    EXPECT_EQ(a.stats.polygons, serial.stats.polygons);
-    EXPECT_EQ(b.stats.vertices, serial.stats.vertices);
+    ASSERT_TRUE(a->ok() && b->ok());
+    EXPECT_EQ((*a)->stats.polygons, serial->stats.polygons);
+    EXPECT_EQ((*b)->stats.vertices, serial->stats.vertices);
     NavPath path;
-    EXPECT_TRUE(a.navMesh->FindPath({1.f, 0.f, 0.5f}, {7.f, 0.f, 0.5f}, &path));
+    EXPECT_TRUE((*a)->navMesh->FindPath({1.f, 0.f, 0.5f}, {7.f, 0.f, 0.5f}, &path));
 }
 
 }  // namespace

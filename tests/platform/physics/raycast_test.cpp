@@ -1,4 +1,5 @@
 #include "physics_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,6 +195,58 @@ TEST_F(RaycastTest, CompoundPartsMovedTogetherAndPartsChangingBodiesAreFoundWher
     EXPECT_NEAR(hit.distance, 5.9f, 1e-3f);
     ASSERT_TRUE(physics.Raycast(Vec3(4.f, 0, 0), Vec3(0, 0, 1), hit));
     EXPECT_NEAR(hit.distance, 7.9f, 1e-3f);
+}
+
+// Static colliders are not polled: their transforms tell the world when they move. Whatever way the
+// pose changes (a parent moving, a read of the pose in between, two colliders on one object) and
+// an edit of a collider's own fields with no move at all, the next step has them where they are.
+TEST_F(RaycastTest, StaticCollidersAreFoundWhereverTheyWereMovedOrResized) {
+    Scene local;
+    auto& physics = local.EnsureSystem<PhysicsWorld>();
+    GameObject* shelf = local.NewObject("Shelf");
+    GameObject* book = local.NewObject("Book", &shelf->transform());
+    book->transform().SetLocalPosition(Vec3(0, 0, 3));
+    auto* first = book->AddComponent<BoxCollider>();
+    first->size = Vec3(0.5f);
+    auto* second = book->AddComponent<BoxCollider>();
+    second->size = Vec3(0.5f);
+    second->center = Vec3(2.f, 0, 0);
+    local.Frame(Time::fixedDeltaTime());
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(Vec3(0.f), Vec3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 2.75f, 1e-3f);
+
+    // The parent moves; the pose is read (as the renderer would) before the step.
+    shelf->transform().SetPosition(Vec3(0, 0, 1));
+    EXPECT_NEAR(book->transform().position().z, 4.f, 1e-5f);
+    local.Frame(Time::fixedDeltaTime());
+    ASSERT_TRUE(physics.Raycast(Vec3(0.f), Vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider, first);
+    EXPECT_NEAR(hit.distance, 3.75f, 1e-3f);
+    ASSERT_TRUE(physics.Raycast(Vec3(2.f, 0, 0), Vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider, second) << "both colliders of the object follow it";
+    EXPECT_NEAR(hit.distance, 3.75f, 1e-3f);
+
+    // Moved twice between steps, then not at all for a few steps.
+    book->transform().SetLocalPosition(Vec3(0, 0, 5));
+    book->transform().SetLocalPosition(Vec3(0, 0, 6));
+    for (int i = 0; i < 3; ++i) local.Frame(Time::fixedDeltaTime());
+    ASSERT_TRUE(physics.Raycast(Vec3(0.f), Vec3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 6.75f, 1e-3f);
+
+    // Grown in place.
+    first->size = Vec3(2.f);
+    local.Frame(Time::fixedDeltaTime());
+    ASSERT_TRUE(physics.Raycast(Vec3(0.f), Vec3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 6.f, 1e-3f);
+
+    // One of the two goes away; the other still follows its object.
+    second->SetEnabled(false);
+    shelf->transform().SetPosition(Vec3(0, 0, 2));
+    local.Frame(Time::fixedDeltaTime());
+    ASSERT_TRUE(physics.Raycast(Vec3(0.f), Vec3(0, 0, 1), hit));
+    EXPECT_NEAR(hit.distance, 7.f, 1e-3f);
+    EXPECT_FALSE(physics.Raycast(Vec3(2.f, 0, 0), Vec3(0, 0, 1), hit));
 }
 
 TEST_F(RaycastTest, OverlapSphereFindsRealOverlapsOnly) {

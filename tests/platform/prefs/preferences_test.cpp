@@ -1,17 +1,16 @@
 #include "platform/prefs/preferences.h"
+#include "platform/scene/debug_log.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-
-#include "platform/scene/debug_log.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ph {
 namespace {
@@ -29,7 +28,9 @@ protected:
         fs::remove_all(root, ec);
     }
     std::string Dir(const std::string& name) const { return (root / name).string(); }
-    std::string DbPath(const std::string& dir) const { return (fs::path(dir) / Preferences::kFileName).string(); }
+    std::string DbPath(const std::string& dir) const {
+        return (fs::path(dir) / Preferences::kFileName).string();
+    }
 
     fs::path root;
 };
@@ -54,16 +55,16 @@ void RunSql(const std::string& path, const char* sql) {
 // A saved store big enough to span many pages, closed so the WAL is folded into the main file.
 void WriteValidStore(const std::string& dir, int keys) {
     Preferences p;
-    ASSERT_TRUE(p.Open(dir).ok);
+    ASSERT_TRUE(p.Open(dir).ok());
     for (int i = 0; i < keys; ++i) p.SetInt("_Save_1Key" + std::to_string(i), i);
-    ASSERT_TRUE(p.Save().ok);
+    ASSERT_TRUE(p.Save().ok());
 }
 
 TEST_F(PrefsTest, ValuesSurviveReopenWithTheirTypes) {
     const std::string dir = Dir("data");
     {
         Preferences p;
-        ASSERT_TRUE(p.Open(dir).ok);
+        ASSERT_TRUE(p.Open(dir).ok());
         EXPECT_TRUE(p.isOpen());
         p.SetInt("_Save_1", 1);
         p.SetInt("_Save_1PlayerHp", -2147483647 - 1);
@@ -71,10 +72,10 @@ TEST_F(PrefsTest, ValuesSurviveReopenWithTheirTypes) {
         p.SetFloat("_Save_1Minute", 37.0625f);
         p.SetFloat("_Save_1PlayerAxisX", -0.1f);
         p.SetInt("_Save_1ManSleep", true);
-        ASSERT_TRUE(p.Save().ok);
+        ASSERT_TRUE(p.Save().ok());
     }
     Preferences p;
-    ASSERT_TRUE(p.Open(dir).ok);
+    ASSERT_TRUE(p.Open(dir).ok());
     EXPECT_EQ(p.GetInt("_Save_1"), 1);
     EXPECT_EQ(p.GetInt("_Save_1PlayerHp"), -2147483647 - 1);
     EXPECT_EQ(p.GetInt("GamePlayCount2"), 2147483647);
@@ -92,10 +93,10 @@ TEST_F(PrefsTest, UnsavedChangesAreVisibleButNotKept) {
     const std::string dir = Dir("data");
     {
         Preferences p;
-        ASSERT_TRUE(p.Open(dir).ok);
+        ASSERT_TRUE(p.Open(dir).ok());
         p.SetInt("kept", 1);
         p.SetInt("deleted", 2);
-        ASSERT_TRUE(p.Save().ok);
+        ASSERT_TRUE(p.Save().ok());
 
         p.SetInt("kept", 10);
         p.SetFloat("new", 3.5f);
@@ -106,7 +107,7 @@ TEST_F(PrefsTest, UnsavedChangesAreVisibleButNotKept) {
         EXPECT_FALSE(p.HasKey("deleted"));
     }
     Preferences p;
-    ASSERT_TRUE(p.Open(dir).ok);
+    ASSERT_TRUE(p.Open(dir).ok());
     EXPECT_EQ(p.GetInt("kept"), 1);
     EXPECT_FALSE(p.HasKey("new"));
     EXPECT_EQ(p.GetInt("deleted"), 2);
@@ -115,16 +116,16 @@ TEST_F(PrefsTest, UnsavedChangesAreVisibleButNotKept) {
 TEST_F(PrefsTest, DeletesAreCommittedBySave) {
     const std::string dir = Dir("data");
     Preferences p;
-    ASSERT_TRUE(p.Open(dir).ok);
+    ASSERT_TRUE(p.Open(dir).ok());
     p.SetInt("a", 1);
     p.SetInt("b", 2);
     p.SetFloat("c", 3.f);
-    ASSERT_TRUE(p.Save().ok);
+    ASSERT_TRUE(p.Save().ok());
 
     p.DeleteKey("a");
     EXPECT_FALSE(p.HasKey("a"));
-    ASSERT_TRUE(p.Save().ok);
-    ASSERT_TRUE(p.Open(dir).ok);
+    ASSERT_TRUE(p.Save().ok());
+    ASSERT_TRUE(p.Open(dir).ok());
     EXPECT_FALSE(p.HasKey("a"));
     EXPECT_TRUE(p.HasKey("b"));
 
@@ -132,8 +133,8 @@ TEST_F(PrefsTest, DeletesAreCommittedBySave) {
     p.DeleteAll();
     EXPECT_FALSE(p.HasKey("b"));
     p.SetInt("d", 4);
-    ASSERT_TRUE(p.Save().ok);
-    ASSERT_TRUE(p.Open(dir).ok);
+    ASSERT_TRUE(p.Save().ok());
+    ASSERT_TRUE(p.Open(dir).ok());
     EXPECT_FALSE(p.HasKey("b"));
     EXPECT_FALSE(p.HasKey("c"));
     EXPECT_EQ(p.GetInt("d"), 4);
@@ -143,8 +144,8 @@ TEST_F(PrefsTest, BadFilesNeverStopTheGame) {
     struct Case {
         const char* name;
         std::function<void(const std::string& dir, const std::string& db)> prepare;
-        bool opens;          // Open reports success (possibly after moving the file aside)
-        const char* aside;   // expected name of the moved-aside file, or null
+        bool opens;         // Open reports success (possibly after moving the file aside)
+        const char* aside;  // expected name of the moved-aside file, or null
     };
     const Case cases[] = {
         {"garbage bytes",
@@ -178,7 +179,9 @@ TEST_F(PrefsTest, BadFilesNeverStopTheGame) {
          },
          true, "prefs.db.damaged-1"},
         {"another program's database",
-         [](const std::string&, const std::string& db) { RunSql(db, "CREATE TABLE scores (name TEXT, n INT);"); },
+         [](const std::string&, const std::string& db) {
+             RunSql(db, "CREATE TABLE scores (name TEXT, n INT);");
+         },
          true, "prefs.db.damaged-1"},
         {"newer store layout",
          [](const std::string& dir, const std::string& db) {
@@ -200,13 +203,13 @@ TEST_F(PrefsTest, BadFilesNeverStopTheGame) {
         Debug::ClearRecent();
 
         Preferences p;
-        const PrefsResult opened = p.Open(dir);
-        EXPECT_EQ(opened.ok, c.opens) << opened.message;
+        const Status opened = p.Open(dir);
+        EXPECT_EQ(opened.ok(), c.opens) << opened.message();
         EXPECT_EQ(p.isOpen(), c.opens);
         // Whatever happened, the store is empty and works (in memory if the file is unusable).
         EXPECT_FALSE(p.HasKey("_Save_1Key1"));
         p.SetInt("after", 5);
-        EXPECT_TRUE(p.Save().ok);
+        EXPECT_TRUE(p.Save().ok());
         EXPECT_EQ(p.GetInt("after"), 5);
 
         if (c.aside) {
@@ -217,12 +220,12 @@ TEST_F(PrefsTest, BadFilesNeverStopTheGame) {
             EXPECT_TRUE(logged);
         }
         if (!c.opens) {
-            EXPECT_NE(opened.message.find("directory"), std::string::npos) << opened.message;
+            EXPECT_NE(opened.message().find("directory"), std::string::npos) << opened.message();
             EXPECT_TRUE(fs::is_directory(db));
             continue;
         }
         Preferences again;
-        ASSERT_TRUE(again.Open(dir).ok);
+        ASSERT_TRUE(again.Open(dir).ok());
         EXPECT_EQ(again.GetInt("after"), 5);
     }
 }
@@ -231,12 +234,12 @@ TEST_F(PrefsTest, UnusableDataDirectoryKeepsTheStoreInMemory) {
     const std::string file = Dir("plain_file");
     WriteBytes(file, "x");
     Preferences p;
-    const PrefsResult opened = p.Open(file);
-    EXPECT_FALSE(opened.ok);
-    EXPECT_NE(opened.message.find(file), std::string::npos);
+    const Status opened = p.Open(file);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_NE(opened.message().find(file), std::string::npos);
     EXPECT_FALSE(p.isOpen());
     p.SetFloat("x", 1.5f);
-    EXPECT_TRUE(p.Save().ok);
+    EXPECT_TRUE(p.Save().ok());
     EXPECT_EQ(p.GetFloat("x"), 1.5f);
 }
 
@@ -255,11 +258,11 @@ TEST_F(PrefsTest, KilledWhileSavingKeepsWholeSaves) {
         if (child == 0) {
             close(ack[0]);
             Preferences p;
-            if (!p.Open(dir).ok) _exit(2);
+            if (!p.Open(dir).ok()) _exit(2);
             for (int generation = 0; generation < 100000; ++generation) {
                 for (int i = 0; i < kKeys; ++i) p.SetInt(key(i), generation);
                 p.SetFloat("generationF", static_cast<float>(generation));
-                if (!p.Save().ok) _exit(3);
+                if (!p.Save().ok()) _exit(3);
                 const char byte = 1;
                 if (write(ack[1], &byte, 1) != 1) _exit(4);
             }
@@ -279,7 +282,7 @@ TEST_F(PrefsTest, KilledWhileSavingKeepsWholeSaves) {
         ASSERT_TRUE(WIFSIGNALED(status));
 
         Preferences p;
-        ASSERT_TRUE(p.Open(dir).ok);
+        ASSERT_TRUE(p.Open(dir).ok());
         const int generation = p.GetInt(key(0), -1);
         EXPECT_GE(generation, wanted - 1);
         int mixed = 0;

@@ -40,8 +40,8 @@ TEST_F(RenderComponents, LoadFromContentByTheirAuthoredNames) {
                 {"height": 1, "radius": 1}, {"height": 0.5, "radius": 2}, {"height": 0, "radius": 1} ] } ] }
     ] })";
     Scene staging;
-    const LoadResult loaded = SceneLoader(registry).LoadText(json, "room.json", staging);
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    const Status loaded = SceneLoader(registry).LoadText(json, "room.json", staging);
+    ASSERT_TRUE(loaded.ok()) << loaded.message();
     scene.Adopt(staging);
     scene.Frame(1 / 60.f);
 

@@ -62,8 +62,17 @@ TexturePtr SolidSky(const Vec4& color) {
 class RenderImage : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        context_ = OffscreenContext::Create(kW, kH, 0, &error_);
-        if (context_) renderer_ = Renderer::Create(&error_);
+        auto made = OffscreenContext::Create(kW, kH, 0);
+        if (!made.ok()) {
+            error_ = made.message();
+            return;
+        }
+        context_ = std::move(*made);
+        auto started = Renderer::Create();
+        if (started.ok())
+            renderer_ = std::move(*started);
+        else
+            error_ = started.message();
     }
     static void TearDownTestSuite() {
         renderer_.reset();
@@ -345,10 +354,11 @@ TEST_F(RenderImage, OverlayRunsAfterTheScenePassAndFramesSaveAsPng) {
 
     const auto path =
         std::filesystem::temp_directory_path() / ("ph_render_" + std::to_string(::getpid()) + ".png");
-    std::string error;
-    ASSERT_TRUE(WritePng(path.string(), img, &error)) << error;
-    Image back;
-    ASSERT_TRUE(ReadPng(path.string(), back, &error)) << error;
+    const Status written = WritePng(path.string(), img);
+    ASSERT_TRUE(written.ok()) << written.message();
+    const Result<Image> read = ReadPng(path.string());
+    ASSERT_TRUE(read.ok()) << read.message();
+    const Image& back = *read;
     std::filesystem::remove(path);
     EXPECT_EQ(back.width, kW);
     EXPECT_EQ(back.height, kH);
@@ -358,12 +368,13 @@ TEST_F(RenderImage, OverlayRunsAfterTheScenePassAndFramesSaveAsPng) {
 TEST_F(RenderImage, AGlesContextCompilesTheShadersAndDrawsTheSamePicture) {
     const Image desktop = Render();
     setenv("PESTHOUSE_GLES", "1", 1);
-    std::string error;
-    auto es = OffscreenContext::Create(kW, kH, 0, &error);
+    auto esMade = OffscreenContext::Create(kW, kH, 0);
     unsetenv("PESTHOUSE_GLES");
-    if (!es) GTEST_SKIP() << "no GLES context here: " << error;
-    auto esRenderer = Renderer::Create(&error);
-    ASSERT_NE(esRenderer, nullptr) << error;
+    if (!esMade.ok()) GTEST_SKIP() << "no GLES context here: " << esMade.message();
+    std::unique_ptr<OffscreenContext> es = std::move(*esMade);
+    auto esStarted = Renderer::Create();
+    ASSERT_TRUE(esStarted.ok()) << esStarted.message();
+    std::unique_ptr<Renderer> esRenderer = std::move(*esStarted);
     if (esRenderer->glInfo().find("OpenGL ES") == std::string::npos)
         GTEST_SKIP() << "got " << esRenderer->glInfo();
     es->Bind();
@@ -381,9 +392,9 @@ TEST(RenderWindow, OpeningWithoutADisplaySaysSo) {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x && *x) || (wayland && *wayland)) GTEST_SKIP() << "a display is present";
-    std::string error;
-    EXPECT_EQ(Window::Open({}, &error), nullptr);
-    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    const auto opened = Window::Open({});
+    EXPECT_FALSE(opened.ok());
+    EXPECT_NE(opened.message().find("no display"), std::string::npos) << opened.message();
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(Texture2D, LoadReadsContentPngsBottomRowFirstAndSharesThem) {
     std::filesystem::create_directories(root / "textures");
     // A 1 x 2 image: top row red, bottom row blue, as the file stores it.
     Image image{1, 2, {255, 0, 0, 255, 0, 0, 255, 255}};
-    ASSERT_TRUE(WritePng((root / "textures" / "Stripe.png").string(), image));
+    ASSERT_TRUE(WritePng((root / "textures" / "Stripe.png").string(), image).ok());
     const std::string oldRoot = ContentPaths::Root();
     ContentPaths::SetRoot(root.string());
     Texture2D::ClearCache();
@@ -111,7 +111,8 @@ TEST(Texture2D, LoadReadsContentPngsBottomRowFirstAndSharesThem) {
     std::filesystem::remove(root / "textures" / "Stripe.png");
     EXPECT_EQ(material->GetTexture("_Tex"), nullptr) << "the file is read on first use, not when named";
     EXPECT_FALSE(material->HasTexture("_Tex"));
-    ASSERT_TRUE(WritePng((root / "textures" / "Stripe.png").string(), image));
+    ASSERT_TRUE(WritePng((root / "textures" / "Stripe.png").string(), image).ok());
+    Texture2D::ClearCache();  // a failed read is remembered until the cache is cleared
     material->SetTextureFile("_Tex", "Stripe");
     TexturePtr lazy = material->GetTexture("_Tex");
     ASSERT_NE(lazy, nullptr);

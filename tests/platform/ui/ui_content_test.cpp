@@ -39,8 +39,8 @@ TEST(UiContent, AuthoredUiLoadsByTypeAndFieldNames) {
           { "name": "Stick", "components": [ { "type": "VirtualJoystick", "radius": 80, "handle": "Canvas/Hp" } ] }
         ] } ] })";
     Scene scene;
-    const LoadResult result = SceneLoader(registry).LoadText(json, "hud.json", scene);
-    ASSERT_TRUE(result.ok) << result.error;
+    const Status result = SceneLoader(registry).LoadText(json, "hud.json", scene);
+    ASSERT_TRUE(result.ok()) << result.message();
     GameObject* canvasObject = scene.FindByPath("Canvas");
     ASSERT_NE(canvasObject, nullptr);
     scene.Birth(*canvasObject);

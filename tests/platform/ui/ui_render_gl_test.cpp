@@ -27,10 +27,18 @@ struct Rgb {
 class UiRenderGl : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        context_ = OffscreenContext::Create(kW, kH, 0, &error_);
-        if (!context_) return;
+        auto made = OffscreenContext::Create(kW, kH, 0);
+        if (!made.ok()) {
+            error_ = made.message();
+            return;
+        }
+        context_ = std::move(*made);
         context_->Bind();
-        renderer_ = Renderer::Create(&error_);
+        auto started = Renderer::Create();
+        if (started.ok())
+            renderer_ = std::move(*started);
+        else
+            error_ = started.message();
         ui_ = std::make_unique<UiRenderer>();
         if (!renderer_ || !ui_->Init()) {
             if (renderer_) error_ = ui_->error();
