@@ -106,6 +106,48 @@ try {
   await sleep(3000);
   const gameColours = await nonBlank(await shot('game.png'));
   check(gameColours > 8, `game screenshot is not blank (${gameColours} colours)`);
+  const dist = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
+  const settle = async () => { const n = fpsLines().length; await waitFor(() => fpsLines().length >= n + 2, 10000); };
+
+  // Walking, in a game started straight into mode 1 (--scene GameMode1, as on the desktop): entered
+  // through the menu the creature does not move yet, on the desktop either.
+  log.length = 0;
+  await page.goto(`http://127.0.0.1:${port}/index.html?fps&scene=GameMode1`, { waitUntil: 'load' });
+  check(!!(await waitFor((l) => l.includes('player at'), 90000)), 'mode 1 started directly');
+  // The store written in the first visit came back from IndexedDB (the page's memory is new).
+  const saved = await page.evaluate(() => {
+    try { return FS.stat('/data/prefs.db').size; } catch { return 0; }
+  });
+  check(saved > 0, `the preferences store survived the reload (${saved} bytes from IndexedDB)`);
+
+  // One finger on the joystick (the HUD's lower left), dragged up and held: the creature walks.
+  await settle();
+  const before = lastPlayer();
+  const cdp = await page.target().createCDPSession();
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const jx = W * 0.14, jy = H * 0.72;
+  await touch('touchStart', [{ x: jx, y: jy, id: 1 }]);
+  for (let i = 1; i <= 10; ++i) { await touch('touchMove', [{ x: jx, y: jy - 6 * i, id: 1 }]); await sleep(30); }
+  await sleep(3000);
+  await touch('touchEnd', []);
+  await settle();
+  const afterDrag = lastPlayer();
+  const dragMoved = before && afterDrag ? dist(before, afterDrag) : 0;
+  console.log(`     joystick drag: moved ${dragMoved.toFixed(2)} m`);
+  await shot('after-drag.png');
+
+  // The same walk from the keyboard (a phone with a keyboard, and a check that input, physics and
+  // the game run in the page whatever the HUD offers).
+  await page.focus('#canvas');
+  await page.keyboard.down('KeyW');
+  await sleep(3000);
+  await page.keyboard.up('KeyW');
+  await settle();
+  const afterKeys = lastPlayer();
+  const keyMoved = afterDrag && afterKeys ? dist(afterDrag, afterKeys) : 0;
+  check(keyMoved > 0.05 || dragMoved > 0.05, `the creature moves (joystick ${dragMoved.toFixed(2)} m, keys ${keyMoved.toFixed(2)} m)`);
+  const gameFps = fpsLines().slice(-1)[0];
+  console.log('     in game: ' + gameFps);
   fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
   process.exitCode = failed ? 1 : 0;
 } finally {
