@@ -73,7 +73,9 @@ void FrameRateOverlay::OnTick() {
         where = buf;
     }
     if (text_) text_->text = where.empty() ? line_ : line_ + "\n" + where;
-    if (log) std::printf("fps: %s%s%s\n", line_.c_str(), where.empty() ? "" : "  ", where.c_str()), std::fflush(stdout);
+    if (log)
+        std::printf("fps: %s%s%s\n", line_.c_str(), where.empty() ? "" : "  ", where.c_str()),
+            std::fflush(stdout);
     windowStart_ = now;
     frames_ = 0;
     worst_ = 0.0;

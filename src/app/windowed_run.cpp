@@ -70,8 +70,8 @@ WindowedRunResult RunWindowed(Scene& scene, const WindowedRunOptions& options) {
         }
 
         const auto now = std::chrono::steady_clock::now();
-        const float dt =
-            std::clamp(std::chrono::duration<float>(now - run->last).count(), 0.f, run->options.maxFrameDelta);
+        const float dt = std::clamp(std::chrono::duration<float>(now - run->last).count(), 0.f,
+                                    run->options.maxFrameDelta);
         run->last = now;
         GameLoopFrame(scene, *run->renderer, dt, window.drawableWidth(), window.drawableHeight(),
                       [&] { window.MakeCurrent(); });

@@ -120,6 +120,12 @@ try {
   });
   check(saved > 0, `the preferences store survived the reload (${saved} bytes from IndexedDB)`);
 
+  // The host bridge's way back: a malformed report is refused and logged, and the game runs on.
+  const refused = await page.evaluate(() => window.PesthouseHost.report('', 'AdSuccessCallBack', null));
+  const framesBefore = fpsLines().length;
+  check(refused === false && !!(await waitFor(() => fpsLines().length > framesBefore, 5000)),
+    'a malformed host report is refused and the game runs on');
+
   // One finger on the joystick (the HUD's lower left), dragged up and held: the creature walks.
   await settle();
   const before = lastPlayer();

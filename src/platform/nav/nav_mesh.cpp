@@ -35,7 +35,6 @@ std::string FormatVec(const float* v) {
     return buf;
 }
 
-
 // During the bake the default surface carries Recast's walkable code, and a room area carries its
 // own index (never 0, which Recast reserves for "not walkable").
 unsigned char RecastCode(int areaIndex) {
@@ -344,7 +343,7 @@ std::vector<uint8_t> NavMesh::Data() const {
 }
 
 Result<NavBake> NavMesh::FromData(const std::vector<uint8_t>& bytes, const NavAgentConfig& config,
-                                const NavBakeStats& stats) {
+                                  const NavBakeStats& stats) {
     if (bytes.size() < sizeof(dtMeshHeader) || bytes.size() > (1u << 30))
         return Fail("navmesh data: wrong size");
     const auto* header = reinterpret_cast<const dtMeshHeader*>(bytes.data());

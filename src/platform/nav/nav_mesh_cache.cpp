@@ -179,7 +179,7 @@ bool NavMeshCache::Store(const std::string& name, uint64_t key, const NavMesh& m
 }
 
 Result<NavBake> NavMeshCache::BakeOrLoad(const std::string& name, const NavMeshBuildInput& input,
-                                       const NavAgentConfig& config, bool* fromCache) {
+                                         const NavAgentConfig& config, bool* fromCache) {
     if (fromCache) *fromCache = false;
     const bool on = !directory().empty();
     const uint64_t key = on ? Key(input, config) : 0;

@@ -32,7 +32,7 @@ public:
     static bool Store(const std::string& name, uint64_t key, const NavMesh& mesh);
     // Load, or on a miss Bake and Store. fromCache (if given) says which it was.
     static Result<NavBake> BakeOrLoad(const std::string& name, const NavMeshBuildInput& input,
-                                    const NavAgentConfig& config, bool* fromCache = nullptr);
+                                      const NavAgentConfig& config, bool* fromCache = nullptr);
     // The file for name (its characters outside [A-Za-z0-9_-] become '_').
     static std::string PathFor(const std::string& name);
 };

@@ -4,12 +4,11 @@
 // is a handle into that module and each query is one JavaScript call. Baking needs Recast, which only
 // the desktop build has: the browser imports the meshes the desktop pipeline baked at build time.
 
-#include <emscripten.h>
+#include "platform/scene/random.h"
 
 #include <cmath>
 #include <cstring>
-
-#include "platform/scene/random.h"
+#include <emscripten.h>
 
 namespace ph {
 
@@ -90,14 +89,16 @@ NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
 Result<NavBake> NavMesh::Bake(const NavMeshBuildInput&, const NavAgentConfig&) {
-    return Fail("navmesh bake: not available in the browser build (its navmeshes are baked when the page is built)");
+    return Fail(
+        "navmesh bake: not available in the browser build (its navmeshes are baked when the page is built)");
 }
 
 std::vector<uint8_t> NavMesh::Data() const { return impl_->data; }
 
 Result<NavBake> NavMesh::FromData(const std::vector<uint8_t>& bytes, const NavAgentConfig& config,
                                   const NavBakeStats& stats) {
-    if (bytes.size() < kDetourHeaderBytes || bytes.size() > (1u << 30)) return Fail("navmesh data: wrong size");
+    if (bytes.size() < kDetourHeaderBytes || bytes.size() > (1u << 30))
+        return Fail("navmesh data: wrong size");
     uint32_t magic = 0, version = 0;
     std::memcpy(&magic, bytes.data(), 4);
     std::memcpy(&version, bytes.data() + 4, 4);
@@ -118,8 +119,8 @@ Result<NavBake> NavMesh::FromData(const std::vector<uint8_t>& bytes, const NavAg
 bool NavMesh::LocateMasked(const Vec3& point, const Vec3& extents, int mask, NavLocation* out) const {
     if (!IsFinite(point) || mask == 0) return false;
     float p[3];
-    const double ref = ph_nav_nearest(impl_->handle, point.x, point.y, point.z, extents.x, extents.y, extents.z,
-                                      mask, p);
+    const double ref =
+        ph_nav_nearest(impl_->handle, point.x, point.y, point.z, extents.x, extents.y, extents.z, mask, p);
     if (ref <= 0) return false;
     out->polygon = static_cast<uint64_t>(ref);
     out->point = Vec3(p[0], p[1], p[2]);
@@ -137,17 +138,20 @@ bool NavMesh::FindPath(const Vec3& start, const Vec3& end, NavPath* out) const {
     if (!Locate(start, &from) || !Locate(end, &to)) return false;
     std::vector<float> corners(kMaxCorners * 3);
     int count = 0;
-    const int status = ph_nav_path(impl_->handle, static_cast<double>(from.polygon), &from.point.x,
-                                   static_cast<double>(to.polygon), &to.point.x, corners.data(), kMaxCorners, &count);
+    const int status =
+        ph_nav_path(impl_->handle, static_cast<double>(from.polygon), &from.point.x,
+                    static_cast<double>(to.polygon), &to.point.x, corners.data(), kMaxCorners, &count);
     if (status == 1) out->status = NavPathStatus::Partial;
     if (status != 0 || count == 0) return false;
     out->corners.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) out->corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+    for (int i = 0; i < count; ++i)
+        out->corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
     out->status = NavPathStatus::Complete;
     return true;
 }
 
-bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, const std::string& areaName, Vec3* out) const {
+bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, const std::string& areaName,
+                             Vec3* out) const {
     return SamplePosition(point, maxDistance, NavAreaMask(areaName), out);
 }
 
@@ -164,7 +168,8 @@ bool NavMesh::Raycast(const Vec3& start, const Vec3& end, NavRaycastHit* hit) co
     if (!IsFinite(end) || !Locate(start, &from)) return false;
     const Vec3 target(end.x, from.point.y, end.z);
     float r[4];
-    const double last = ph_nav_raycast(impl_->handle, static_cast<double>(from.polygon), &from.point.x, &target.x, r);
+    const double last =
+        ph_nav_raycast(impl_->handle, static_cast<double>(from.polygon), &from.point.x, &target.x, r);
     if (last < 0) return false;
     const float t = r[0];
     const bool blocked = t <= 1.f;  // FLT_MAX when the ray reached its end
@@ -199,7 +204,8 @@ int NavMesh::AreaAt(const Vec3& point) const {
 bool NavMesh::MoveAlongSurface(const NavLocation& from, const Vec3& target, NavLocation* out) const {
     if (from.polygon == 0 || !IsFinite(target)) return false;
     float p[3];
-    const double ref = ph_nav_move(impl_->handle, static_cast<double>(from.polygon), &from.point.x, &target.x, p);
+    const double ref =
+        ph_nav_move(impl_->handle, static_cast<double>(from.polygon), &from.point.x, &target.x, p);
     if (ref <= 0) return false;
     out->polygon = static_cast<uint64_t>(ref);
     out->point = Vec3(p[0], p[1], p[2]);

@@ -202,7 +202,8 @@ Status Preferences::OpenFile(const std::string& path, bool* damaged) {
 #ifdef __EMSCRIPTEN__
     // The browser's file system has no shared memory for WAL's index: with the file held
     // exclusively SQLite keeps that index in the heap instead.
-    if ((code = db->Exec("PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(code, "cannot configure");
+    if ((code = db->Exec("PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK)
+        return fail(code, "cannot configure");
 #endif
     // WAL with a full sync per commit: a committed save survives a crash or power loss.
     const std::string mode = db->QueryText("PRAGMA journal_mode=WAL", &code);

@@ -97,7 +97,8 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
         if (!samples) break;
     }
     if (!impl->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
-    if (!impl->context) return fail(std::string("cannot create an ") + glName + " context: " + SDL_GetError());
+    if (!impl->context)
+        return fail(std::string("cannot create an ") + glName + " context: " + SDL_GetError());
     SDL_ShowWindow(impl->window);
     if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     Debug::Log(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +

@@ -1,5 +1,6 @@
 #include "platform/ui/ui_renderer.h"
 
+#include "platform/render/gl.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -19,7 +20,6 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
-#include "platform/render/gl.h"
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>

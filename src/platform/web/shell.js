@@ -99,6 +99,19 @@
     }
   });
 
+  // The host bridge. A web or WebView host sets functions on window.PesthouseHost before the game
+  // calls them: GameVideo1(arg) (a rewarded video), ChaPing(), KeFu(), MoreGame(), QuitGame(); each
+  // gets the call's string arguments. A method left out falls back to the game's stand-in (the
+  // advert card that counts down and rewards, as on the desktop). Whatever the host has to say
+  // comes back through PesthouseHost.report(object, message, arg), e.g.
+  // report('AndroidObj', 'AdSuccessCallBack', arg) once a video was watched; the return value says
+  // whether the game took it (malformed reports are refused and logged).
+  window.PesthouseHost = Object.assign(window.PesthouseHost || {}, {
+    report: (object, message, arg) =>
+      started && Module.ccall('ph_host_report', 'number', ['string', 'string', 'string'],
+        [String(object ?? ''), String(message ?? ''), String(arg ?? '')]) === 1,
+  });
+
   window.PesthouseShell = {
     navReady: () => { navReady = true; startIfReady(); },
   };
