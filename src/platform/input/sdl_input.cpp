@@ -235,7 +235,8 @@ bool SdlInput::HandleEvent(const void* sdlEvent) {
                 im.windowH = e.window.data2;
                 im.pixelW = im.windowW, im.pixelH = im.windowH;
                 im.QueryWindow(e.window.windowID);  // drawable size, if the window is known
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                // A hidden page (the browser) sends no finger-up for what was held as it hid.
                 im.ReleaseEverything();
             }
             return false;
