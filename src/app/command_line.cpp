@@ -1,9 +1,12 @@
 #include "app/command_line.h"
 
+#include "app/screen_stage.h"
+
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,6 +48,9 @@ const char* UsageText() {
            "  --screenshot FILE   render off-screen at 1280x720 after --frames N frames (default 60), write "
            "a PNG\n"
            "  --frames N          frames to run before the screenshot\n"
+           "  --size WxH          the screenshot's size in pixels (e.g. 2340x1080, a phone held sideways)\n"
+           "  --screen NAME       stage a game screen for the screenshot: pause, win, lose, evolution or "
+           "sucking\n"
            "  --msaa N|auto       multisampling: 0, 2, 4 or 8 samples; auto: 4 on a GPU, none on software "
            "GL\n"
            "  --bench-frames N    time N frames of the game loop rendered off-screen at 1280x720, print a "
@@ -92,6 +98,17 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             if (const char* v = value("a directory")) cl.contentDir = v;
         } else if (arg == "--screenshot") {
             if (const char* v = value("a PNG file path")) cl.screenshot = v;
+        } else if (arg == "--size") {
+            const char* v = value("WIDTHxHEIGHT");
+            int w = 0, h = 0;
+            char tail = 0;
+            const bool read = v && std::sscanf(v, "%dx%d%c", &w, &h, &tail) == 2;
+            if (v && (!read || w < 16 || h < 16 || w > 8192 || h > 8192))
+                cl.error = "--size needs WIDTHxHEIGHT in pixels, each 16 to 8192 (e.g. 2340x1080)";
+            cl.width = w;
+            cl.height = h;
+        } else if (arg == "--screen") {
+            if (const char* v = value("pause, win, lose, evolution or sucking")) cl.screen = v;
         } else if (arg == "--view") {
             if (const char* v = value("a camera name")) cl.view = v;
         } else if (arg == "--frames") {
@@ -129,6 +146,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         }
         if (!cl.error.empty()) break;
     }
+    if (cl.error.empty() && !cl.screen.empty() && !IsScreenStage(cl.screen))
+        cl.error = "--screen needs pause, win, lose, evolution or sucking";
     return cl;
 }
 

@@ -21,6 +21,9 @@ struct CommandLine {
     std::string contentDir;  // empty: the built-in content root
     std::string screenshot;  // --screenshot FILE: render off-screen and write a PNG
     int frames = 60;         // frames before the screenshot
+    int width = 1280;        // --size WxH: the screenshot's pixels
+    int height = 720;
+    std::string screen;      // --screen NAME: the game screen to stage for the screenshot
     int msaa = -1;           // --msaa N|auto: samples per pixel; -1 chooses from the renderer
     int benchFrames = 0;     // --bench-frames N: time N frames of the game loop off-screen
     std::string view;        // --view NAME: look through the scene's camera "View_NAME" (or NAME)

@@ -4,6 +4,7 @@
 #include "camera/camera_components.h"
 #include "camera/look_components.h"
 #include "core/core_components.h"
+#include "creatures/creatures_components.h"
 #include "humans/humans_components.h"
 #include "humans/weapon_components.h"
 #include "navigation/navigation_components.h"
@@ -45,6 +46,7 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterGameAudioComponents(registry);
     RegisterNavigationComponents(registry);
     RegisterHumansComponents(registry);
+    RegisterCreaturesComponents(registry);
     RegisterWeaponComponents(registry);
     RegisterLookComponents(registry);
     RegisterWorldComponents(registry);

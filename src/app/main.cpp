@@ -1,11 +1,13 @@
 // pesthouse: the game's executable.
 
 #include "app/command_line.h"
+#include "app/creature_watch.h"
 #include "app/engine_registration.h"
 #include "app/frame_rate_overlay.h"
 #include "app/free_fly_camera.h"
 #include "app/headless_run.h"
 #include "app/render_loop_run.h"
+#include "app/screen_stage.h"
 #include "app/screenshot_run.h"
 #include "app/soak_monitor.h"
 #include "app/view_select.h"
@@ -117,7 +119,15 @@ int main(int argc, char** argv) {
         ScreenshotOptions shot;
         shot.path = cl.screenshot;
         shot.frames = cl.frames;
+        shot.width = cl.width;
+        shot.height = cl.height;
         if (cl.msaa >= 0) shot.msaaSamples = cl.msaa;
+        if (!cl.screen.empty()) {
+            shot.beforeFrame = [&scene, &cl, frame = 0]() mutable {
+                Input::BeginFrame();
+                StageScreen(scene, cl.screen, frame++);
+            };
+        }
         // With --bot the picture shows where the bot has got to after the frames.
         if (cl.bot) {
             bot.emplace(scene);
@@ -163,6 +173,8 @@ int main(int argc, char** argv) {
     std::optional<SoakMonitor> soak;
     HeadlessHooks hooks;
     float seconds = cl.seconds;
+    CreatureWatch creatures(scene);
+    hooks.beforeFrame = [&] { creatures.Step(); };
     if (cl.bot) {
         bot.emplace(scene);
         hooks.done = [&] { return bot->finished(); };
@@ -173,12 +185,14 @@ int main(int argc, char** argv) {
             soak.emplace(scene);
         }
         hooks.beforeFrame = [&] {
+            creatures.Step();
             if (soak) soak->BeforeFrame();
             bot->BeforeFrame();
         };
     }
     const RunReport report = RunHeadless(scene, seconds, hooks);
     if (bot) std::fputs(bot->Report().c_str(), stdout);
+    std::fputs(creatures.Report().c_str(), stdout);
     if (soak) std::fputs(soak->Report().c_str(), stdout);
     std::fputs(FormatReport(scene.name().empty() ? cl.scene : scene.name(),
                             static_cast<float>(report.frames) * kHeadlessFrameDelta, report)

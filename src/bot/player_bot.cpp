@@ -288,6 +288,10 @@ void PlayerBot::Cockroach(float now) {
         Input::SetAxes(AxisSource::Script, Vec2(0.f));
         return;
     }
+    if (phase_ != Phase::Hunted && SpotHunter(now)) {
+        Input::SetAxes(AxisSource::Script, Vec2(0.f));
+        return;
+    }
     const Vec2 axes = Step(now);
     Input::SetAxes(AxisSource::Script, axes);
 }
@@ -308,6 +312,9 @@ const char* PlayerBot::PhaseName() const {
         case Phase::ToPrey: return "waiting above a bed";
         case Phase::OnPrey: return "biting a sleeper";
         case Phase::Fly: return "flying";
+        case Phase::Hunted: return "dealing with a hunter";
+        case Phase::ToSkin: return "flying to a human";
+        case Phase::Suck: return "sucking";
         case Phase::Done: return "done";
         case Phase::Roam: return "roaming";
     }
@@ -342,6 +349,8 @@ Vec2 PlayerBot::Step(float now) {
             return ToPrey(now);
         case Phase::OnPrey:
             return OnPrey(now);
+        case Phase::Hunted:
+            return FaceHunter(now);
         default:
             return Vec2(0.f);
     }
@@ -496,6 +505,8 @@ void PlayerBot::Mosquito(float now) {
         Log(Format("flies a round from (%.2f, %.2f, %.2f)", p.x, p.y, p.z));
         Enter(Phase::Fly, now);
     }
+    if (phase_ == Phase::ToSkin) return ToSkin(now);
+    if (phase_ == Phase::Suck) return Suck(now);
     if (phase_ != Phase::Fly) return;
     flown_ += glm::distance(p, lastPos_);
     lastPos_ = p;
@@ -509,7 +520,8 @@ void PlayerBot::Mosquito(float now) {
             Input::SetAxes(AxisSource::Script, Vec2(0.f));
             if (held_) Input::SetKey(static_cast<Key>(held_), false);
             held_ = 0;
-            Enter(Phase::Done, now);
+            // A run given a time (a soak) roams from here; one played to its end goes feeding.
+            Enter(keepPlaying_ ? Phase::Done : Phase::ToSkin, now);
             return;
         }
     }
@@ -518,6 +530,10 @@ void PlayerBot::Mosquito(float now) {
         Enter(Phase::Done, now);
         return;
     }
+    FlyTowards(gap);
+}
+
+void PlayerBot::FlyTowards(const Vec3& gap, float heightBand) {
     // The joystick is camera-relative in flight.
     Vec2 axes(0.f);
     if (Camera* cam = Camera::Main(scene_)) {
@@ -528,9 +544,9 @@ void PlayerBot::Mosquito(float now) {
         axes = Vec2(glm::dot(along, right), glm::dot(along, forward)) * slow;
     }
     Input::SetAxes(AxisSource::Script, axes);
-    const int want = gap.y > 0.08f    ? static_cast<int>(Key::Space)
-                     : gap.y < -0.08f ? static_cast<int>(Key::LeftShift)
-                                      : 0;
+    const int want = gap.y > heightBand    ? static_cast<int>(Key::Space)
+                     : gap.y < -heightBand ? static_cast<int>(Key::LeftShift)
+                                           : 0;
     if (want != held_) {
         if (held_) Input::SetKey(static_cast<Key>(held_), false);
         if (want) Input::SetKey(static_cast<Key>(want), true);
@@ -621,6 +637,7 @@ std::string PlayerBot::Report() const {
     for (const std::string& s : surfaces_) path += (path.empty() ? "" : " -> ") + s;
     if (!path.empty()) out += "  surfaces: " + path + "\n";
     out += Format("  meals: %.0f\n", meals_);
+    if (GameModeState::gameMode == GameMode::Cockroach) out += HuntersReport();
     if (phase_ == Phase::Roam)
         out += Format("  kept playing %.0f s: fled from humans %.0f times\n", roamFrames_ * kRoamFrame, flights_);
     return out;

@@ -13,7 +13,9 @@
 // Fed, the cockroach hunts the household (household_hunt.cpp): it climbs to the ceiling above a bed,
 // waits there out of reach until the whole house sleeps, drops onto the sleeper and bites it until
 // it is knocked out, then climbs back up for the next one: the girl, the woman, the man.
-// The mosquito (mode 2) flies a round of the house's rooms.
+// The mosquito (mode 2) flies a round of the house's rooms, then flies into the nearest human's bare
+// head, attaches and sucks until a unit of blood comes (or gives up after a few tries); a run given
+// a time roams after the round instead.
 //
 //   PlayerBot bot(scene);
 //   each frame: Input::BeginFrame(); bot.BeforeFrame(); scene.Frame(dt);
@@ -70,6 +72,9 @@ private:
         ToPrey,
         OnPrey,
         Fly,
+        Hunted,
+        ToSkin,
+        Suck,
         Done,
         Roam
     };
@@ -101,10 +106,28 @@ private:
     // creature stands on.
     void FloorRoute(const Vec3& from);
     bool PreyAsleep() const;
+    // A mouse or spider coming at the cockroach (player_bot_hunters.cpp): noticed within a few tens
+    // of centimetres, it interrupts the errand; the bot bites it while its head touches it, or runs
+    // from it when too weak, then goes back to what it was doing.
+    bool SpotHunter(float now);
+    Vec2 FaceHunter(float now);
+    void EndEncounter(float now);
+    std::string HuntersReport() const;
     // Joystick towards a world direction, the way this creature steers: by the view (the stick pushed
     // the way the direction looks on the screen) or by its own heading.
     Vec2 Towards(const Vec3& direction) const;
     void Mosquito(float now);
+    // The mosquito's feeding (mosquito_feeding.cpp): flies into the nearest human's bare head,
+    // attaches, and sucks until a unit of blood comes or the human shakes it off.
+    void ToSkin(float now);
+    void Suck(float now);
+    // Steers the flight towards a point: the camera-relative joystick and the fly keys (held while the
+    // point is more than heightBand metres above or below).
+    void FlyTowards(const Vec3& gap, float heightBand = 0.08f);
+    // What the HUD shows: the attach button's detach face, the sucking slider, the blood counters.
+    static bool HudShowsAttached();
+    static bool HudShowsSucking();
+    static int HudBloodUnits();
     void Enter(Phase phase, float now);
     void Log(const std::string& line);
     void TakeTips(float now);
@@ -137,6 +160,9 @@ private:
     std::vector<std::string> surfaces_;
     std::string candidate_;
     int candidateFrames_ = 0;
+    int landings_ = 0;     // attempts to attach
+    int unitsBefore_ = 0;  // blood units the HUD showed when sucking began
+    float pressedAt_ = -10.f;
     // The hunt.
     bool hunting_ = false;
     Vec3 aim_{0.f};  // where the climb is headed: above the food, or above the prey's bed
@@ -153,6 +179,13 @@ private:
     uint32_t roamRandom_ = 0x9e3779b9u;
     int roamFrames_ = 0;
     int flights_ = 0;
+    Ref<GameObject> hunter_;  // the creature it is dealing with
+    Phase resume_ = Phase::Start;
+    float resumeElapsed_ = 0.f;
+    bool runningFromHunter_ = false;
+    int still_ = 0;  // frames stood still with the hunter under its head
+    int biteBefore_ = 0;
+    int encounters_ = 0, kills_ = 0, escapes_ = 0, bitesGiven_ = 0;
 };
 
 }  // namespace ph

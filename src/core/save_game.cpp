@@ -89,21 +89,6 @@ const std::vector<SaveGame::KeySpec> kMode2Keys = {
 };
 const std::vector<SaveGame::KeySpec> kNoKeys;
 
-template <class R>
-bool Succeeded(const R& r) {
-    if constexpr (requires { r.ok(); })
-        return r.ok();
-    else
-        return r.ok;
-}
-template <class R>
-std::string MessageOf(const R& r) {
-    if constexpr (requires { r.message(); })
-        return r.message();
-    else
-        return r.message;
-}
-
 void Refuse(std::string_view what) { Debug::Log("saved game: " + std::string(what) + " refused"); }
 
 GameObject* PlayerObject() {
@@ -374,8 +359,8 @@ bool SaveGame::Write(Preferences& prefs, int mode, const std::vector<Entry>& ent
     }
     // One transaction: marker and data reach the disk together or not at all.
     const auto saved = prefs.Save();
-    if (!Succeeded(saved)) {
-        Debug::LogWarning("saved game not written: " + MessageOf(saved));
+    if (!saved.ok()) {
+        Debug::LogWarning("saved game not written: " + saved.message());
         return false;
     }
     return true;

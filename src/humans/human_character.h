@@ -39,6 +39,12 @@ public:
         _human.lastFindPlayer = true;
         _human.findPlayer = false;
     }
+    // Felt the mosquito sucking (its heart raced twice): it looks for it and gives chase.
+    void NoticePlayer() override {
+        _human.lastFindPlayer = false;
+        _human.findPlayer = true;
+        _human.lookPlayer = true;
+    }
 
 protected:
     template <class C>

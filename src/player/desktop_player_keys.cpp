@@ -26,6 +26,8 @@ void DesktopPlayerKeys::OnTick() {
         // Stop only on release, so a held HUD fly button is not cancelled by idle keys.
         if (!up && !down && flyHeld) pc->FlyStop();
         flyHeld = up || down;
+        if (Pressed(Key::F, Key::PadY)) pm->AdsorbentSkin();
+        if (Pressed(Key::J, Key::PadX)) pm->Smoking();
         return;
     }
     if (Pressed(Key::J, Key::PadX)) pm->Attack();

@@ -10,6 +10,9 @@ public:
     virtual ~IHumanSight() = default;
     // lookPlayer false, lastFindPlayer true, findPlayer false.
     virtual void LosePlayer() = 0;
+    // lastFindPlayer false, findPlayer true, lookPlayer true: the heart racing under the sucking
+    // mosquito gives it away.
+    virtual void NoticePlayer() = 0;
 };
 
 }  // namespace ph

@@ -2,6 +2,7 @@
 
 #include "audio/audio_manager.h"
 #include "core/game_mode_state.h"
+#include "core/game_screens.h"
 #include "navigation/l_math.h"
 #include "platform/input/input.h"
 #include "platform/physics/capsule_collider.h"
@@ -462,6 +463,7 @@ void PlayerController::Dead() {
         if (playerRigidbody) playerRigidbody->useGravity = true;
         if (playerManager) playerManager->SetEnabled(false);
         scene()->Destroy(this);
+        if (GameScreens* screens = GameScreens::current()) screens->GameLose();
         return;
     }
     animator->Play("Dead");

@@ -3,6 +3,7 @@
 #include "audio/audio_manager.h"
 #include "core/game_event.h"
 #include "core/game_mode_state.h"
+#include "core/game_screens.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_info.h"
 #include "platform/scene/scene.h"
@@ -90,6 +91,7 @@ void PlayerManager::OnTick() {
             addHpTimer = 0.f;
             _hp = std::min(_hp + addHp, maxHp);
         }
+        InSmoking();
     }
     if (beFind != lastBeFind) {
         lastBeFind = beFind;
@@ -182,7 +184,10 @@ void PlayerManager::BeAttack(int damage) {
         if (inSmoking && playerController) playerController->Smoking();
         inSkin = inSmoking = false;
     }
-    if (_hp <= 0) die = true;
+    if (_hp <= 0) {
+        die = true;
+        if (GameScreens* screens = GameScreens::current()) screens->GameLose();
+    }
 }
 
 void PlayerManager::FindFoods() {
@@ -262,13 +267,24 @@ void PlayerManager::ChangeFBX(int fbxIndex) {
 void PlayerManager::OnContactStay(const ContactInfo& contact) {
     if (gameMode != GameMode::Mosquito) return;
     GameObject& other = contact.otherObject();
-    if (other.CompareTag("Human")) findHuman = other.ref();
+    if (other.CompareTag("Human")) {
+        findHuman = other.ref();
+        humanLostAt = -1.f;
+        humanTouchedAt = Time::time();
+    }
     hitRotate = FromToRotation(Vec3(0.f, 1.f, 0.f), contact.normal);
     hitPos = contact.point;
 }
 
 void PlayerManager::OnContactExit(const ContactInfo&) {
-    if (gameMode == GameMode::Mosquito && findHuman) findHuman.reset();
+    if (gameMode != GameMode::Mosquito || !findHuman) return;
+    // Pulled onto the spot, a clinging mosquito bounces off it for a step now and then; the feeding
+    // step lets go only once the touch has been gone for a while.
+    if (inSkin) {
+        if (humanLostAt < 0.f) humanLostAt = Time::time();
+        return;
+    }
+    findHuman.reset();
 }
 
 }  // namespace ph

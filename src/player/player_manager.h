@@ -22,6 +22,7 @@
 
 namespace ph {
 
+class HumanSkin;
 class PlayerController;
 
 class PlayerManager : public Component, public IDestructibleObjects {
@@ -84,6 +85,14 @@ public:
     // Shows the model of evolution level fbxIndex and animates it; out-of-range levels are ignored.
     void ChangeFBX(int fbxIndex);
 
+    // Feeding (mode 2). Attach to / let go of the touched human, bound to the HUD's attach button.
+    void AdsorbentSkin();
+    // Start / stop sucking, bound to the HUD's suck button.
+    void Smoking();
+    // The feeding step, once per frame in mode 2.
+    void InSmoking();
+    float changeHeartInterval() const { return changeHeartTime; }
+
     bool isDead() const { return die; }
 
     void OnCreate() override;
@@ -97,6 +106,10 @@ private:
     void TickPoison(float dt);
     void TickNoticed(float dt);
     void Grow();
+    void Detach();
+    void FollowSkin();
+    void RaiseHeartRate(BloodType bloodType, float dt);
+    void CompleteUnit(HumanSkin& skin);
 
     GameMode gameMode = GameMode::Mosquito;
     int _hp = 10;
@@ -114,6 +127,14 @@ private:
     TemplateRef smokingBumpsPre;  // authored, feeding: the bump
     float changeHeartTime = 0.f;
     float changeHeartTimer = 0.f;
+    float humanLostAt = -1.f;  // game time the clinging mosquito's contact with the human ended, or -1
+    // Where the mosquito clings, in the frame of the skin it attached to, so the spot moves with the
+    // human: the point and the turn of world up onto the skin's normal.
+    Ref<GameObject> clingSkin;
+    Vec3 clingPoint{0.f};
+    Quat clingRotate = IdentityQuat();
+    Vec3 clingLast{0.f};        // the spot's world position at the last frame
+    float humanTouchedAt = 0.f;  // game time of the latest contact with a human
     bool die = false;
     int addHp = 1;
     float addHpTime = 1.f;

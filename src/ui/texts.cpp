@@ -1,5 +1,6 @@
 #include "ui/texts.h"
 
+#include "platform/content/content_file.h"
 #include "platform/content/content_paths.h"
 #include "platform/prefs/preferences.h"
 #include "platform/scene/debug_log.h"
@@ -7,33 +8,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-
 namespace ph {
 namespace {
-
-// The store's result type is being reworked; either shape reads the same here.
-template <class R>
-bool Succeeded(const R& r) {
-    if constexpr (requires { r.ok(); })
-        return r.ok();
-    else
-        return r.ok;
-}
-template <class R>
-std::string MessageOf(const R& r) {
-    if constexpr (requires { r.message(); })
-        return r.message();
-    else
-        return r.message;
-}
 
 std::map<std::string, std::string> ReadTable() {
     std::map<std::string, std::string> table;
     const std::string path = ContentPaths::Root() + "/texts/Texts.json";
-    std::ifstream in(path);
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (!in || j.is_discarded() || !j.is_object() || !j.contains("texts") || !j["texts"].is_array()) {
+    Result<std::string> file = content::ReadFile(path);
+    Result<nlohmann::json> parsed =
+        file.ok() ? content::ParseJson(*file, path) : Result<nlohmann::json>(file.status());
+    if (!parsed.ok()) {
+        Debug::LogError("texts: " + parsed.message());
+        return table;
+    }
+    const nlohmann::json& j = *parsed;
+    if (!j.is_object() || !j.contains("texts") || !j["texts"].is_array()) {
         Debug::LogError("texts " + path + ": expected an object with an array \"texts\"");
         return table;
     }
@@ -55,8 +44,8 @@ Language Texts::language() {
 void Texts::SetLanguage(Language language) {
     Preferences& prefs = Preferences::Global();
     prefs.SetInt(kLanguageKey, static_cast<int>(language));
-    if (const auto saved = prefs.Save(); !Succeeded(saved))
-        Debug::LogWarning("language not kept: " + MessageOf(saved));
+    if (const auto saved = prefs.Save(); !saved.ok())
+        Debug::LogWarning("language not kept: " + saved.message());
 }
 
 void Texts::ToggleLanguage() {

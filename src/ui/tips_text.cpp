@@ -1,11 +1,11 @@
 #include "ui/tips_text.h"
 
+#include "platform/content/content_file.h"
 #include "platform/content/content_paths.h"
 #include "platform/scene/debug_log.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <map>
 #include <memory>
 
@@ -19,13 +19,15 @@ std::map<std::string, std::unique_ptr<TipsText>>& Assets() {
 
 std::unique_ptr<TipsText> Read(const std::string& name) {
     const std::string path = ContentPaths::Root() + "/tips/" + name + ".json";
-    std::ifstream in(path);
-    if (!in) {
-        Debug::LogError("tips asset " + path + ": cannot be read");
+    Result<std::string> file = content::ReadFile(path);
+    Result<nlohmann::json> parsed =
+        file.ok() ? content::ParseJson(*file, path) : Result<nlohmann::json>(file.status());
+    if (!parsed.ok()) {
+        Debug::LogError("tips asset: " + parsed.message());
         return nullptr;
     }
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("text") || !j["text"].is_array()) {
+    const nlohmann::json& j = *parsed;
+    if (!j.is_object() || !j.contains("text") || !j["text"].is_array()) {
         Debug::LogError("tips asset " + path + ": expected an object with an array \"text\"");
         return nullptr;
     }

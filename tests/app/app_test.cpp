@@ -101,6 +101,8 @@ TEST(AppTest, BotRunsClimbToTheCeilingAndEatAsTheCockroachAndFlyARoundAsTheMosqu
     EXPECT_NE(mosquito.output.find("tip: 你是一只蚊子。"), std::string::npos) << mosquito.output;
     EXPECT_NE(mosquito.output.find("reached waypoint 3"), std::string::npos) << mosquito.output;
     EXPECT_NE(mosquito.output.find("flew "), std::string::npos) << mosquito.output;
+    // Then into a human's bare head, attached and sucking, through the keys and what the HUD shows.
+    EXPECT_NE(mosquito.output.find("sucked a unit of blood"), std::string::npos) << mosquito.output;
     std::filesystem::remove_all(data);
 }
 

@@ -238,7 +238,7 @@ TEST_P(GameScene, RoomAreasClaimTheirRoutesAndTheWayToBed) {
 }
 
 // Every spawn point touches the house below its feet: foods on tops, mice on floors, spiders on a
-// ceiling or wall (their up points away from the surface).
+// ceiling, a wall or under a table top (their up points away from the surface).
 TEST_P(GameScene, SpawnPointsSitOnTheHouse) {
     PhysicsWorld& world = scene().EnsureSystem<PhysicsWorld>();
     world.SyncTransforms();
@@ -255,7 +255,7 @@ TEST_P(GameScene, SpawnPointsSitOnTheHouse) {
         EXPECT_LE(gap, 0.012f) << t->gameObject().name() << " floats";
         ++checked;
     }
-    EXPECT_EQ(checked, 16);
+    EXPECT_EQ(checked, 18);
 }
 
 // Surfaces named "...Top" are what things stand on; a 2 cm box dropped on each must settle there.

@@ -351,18 +351,10 @@ std::vector<SaveGame::Entry> Generation(int g) {
     return out;
 }
 
-template <class R>
-bool Ok(const R& r) {
-    if constexpr (requires { r.ok(); })
-        return r.ok();
-    else
-        return r.ok;
-}
-
 // The generation the store holds, or -1 when its keys disagree (or the marker is not set).
 int StoredGeneration(const std::string& dir) {
     Preferences prefs;
-    if (!Ok(prefs.Open(dir))) return -2;
+    if (!prefs.Open(dir).ok()) return -2;
     if (prefs.GetInt(SaveGame::Key(1)) != 1) return -1;
     int g = -1;
     for (const auto& k : SaveGame::Keys(1)) {
@@ -391,7 +383,7 @@ TEST(SaveGameCrash, AKilledSaveLeavesTheOldSaveOrTheNewNeverAMix) {
     std::filesystem::remove_all(dir);
     {
         Preferences prefs;
-        ASSERT_TRUE(Ok(prefs.Open(dir.string())));
+        ASSERT_TRUE(prefs.Open(dir.string()).ok());
         ASSERT_TRUE(SaveGame::Write(prefs, 1, Generation(1)));
     }
     std::mt19937 rng(17);
@@ -408,7 +400,7 @@ TEST(SaveGameCrash, AKilledSaveLeavesTheOldSaveOrTheNewNeverAMix) {
             alarm(20);  // never outlive a lost parent
             const int g0 = StoredGeneration(dir.string());
             Preferences prefs;
-            if (g0 < 0 || !Ok(prefs.Open(dir.string()))) _exit(3);
+            if (g0 < 0 || !prefs.Open(dir.string()).ok()) _exit(3);
             // The first save starts now: the kill lands somewhere in this run of saves.
             if (write(ready[1], "r", 1) != 1) _exit(4);
             for (int g = g0 + 1;; ++g) SaveGame::Write(prefs, 1, Generation(g));

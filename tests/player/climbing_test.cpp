@@ -18,6 +18,9 @@ protected:
     void SetUp() override {
         test::ResetWorld();
         test::LoadHouse(scene, GameMode::Cockroach);
+        // The house's mice and spiders would come at the cockroach and bite it mid-climb.
+        for (GameObject* o : scene.FindAllWithTag("Biology"))
+            if (!o->transform().parent()) o->SetActive(false);
         roach = test::ScenePlayer(scene);
         roach.controller->cameraRelative = false;  // up on the stick is straight ahead
         test::RunFrames(scene, 2);

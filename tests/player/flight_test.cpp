@@ -83,15 +83,18 @@ TEST_F(FlightTest, ClingsToTheContactPointWhateverTheJoystickAndTakesOffLevel) {
     test::RunSeconds(scene, 1.f);
     ASSERT_GT(glm::length(Velocity()), 0.3f);
 
-    // Landed on a wall facing -x a little ahead.
+    // Landed on a human's side, a wall facing -x a little ahead: the feeding lets go of anything else.
     pm.hitPos = mosquito.position() + Vec3(0.05f, 0.f, 0.f);
-    test::AddBox(scene, "Wall", pm.hitPos + Vec3(0.05f, 0.f, 0.f), Vec3(0.1f, 1.f, 1.f));
+    GameObject* side =
+        test::AddBox(scene, "Wall", pm.hitPos + Vec3(0.05f, 0.f, 0.f), Vec3(0.1f, 1.f, 1.f), "Human");
+    pm.findHuman = side->ref();
     pm.hitRotate = FromToRotation(Vec3(0.f, 1.f, 0.f), Vec3(-1.f, 0.f, 0.f));
     pm.inSkin = true;
     test::RunFrames(scene, 1);
     EXPECT_EQ(pc.playerMove, Vec3(0.f));
     EXPECT_LT(glm::length(Velocity()), 0.1f) << "landing drops the flight's speed";
     test::RunSeconds(scene, 1.f);
+    EXPECT_TRUE(pm.inSkin) << "bouncing on the spot is not letting go";
     EXPECT_LT(glm::distance(mosquito.position(), pm.hitPos), 0.01f) << "the grip pulls it onto the point";
     EXPECT_NEAR(mosquito.transform().up().x, -1.f, 1e-3f) << "standing on the wall";
     EXPECT_FALSE(mosquito.body->freezeRotation);

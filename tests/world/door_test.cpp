@@ -56,6 +56,7 @@ TEST_F(DoorTest, AHumanWalkingThroughOpensItAndItClosesBehindThem) {
     EXPECT_FALSE(door->open);
     EXPECT_TRUE(door->doorCollider->enabled());
     bool wasOpen = false, last = false;
+    uint64_t changedAtStep = 0;
     float widest = 0.f;
     WalkThrough("Human", 1.f, [&] {
         if (door->open) {
@@ -65,8 +66,9 @@ TEST_F(DoorTest, AHumanWalkingThroughOpensItAndItClosesBehindThem) {
             widest = std::max(widest, animator->GetCurrentState(0).normalizedTime);
         }
         // The leaf lets people through exactly while the door is meant to be open (from the next
-        // physics step on).
-        if (door->open == last) {
+        // physics step on: a frame may pass without one).
+        if (door->open != last) changedAtStep = scene.fixedStepCount();
+        if (door->open == last && scene.fixedStepCount() > changedAtStep) {
             EXPECT_EQ(door->doorCollider->enabled(), !door->open);
         }
         last = door->open;

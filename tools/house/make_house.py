@@ -958,15 +958,21 @@ PACK_SPAWNS = [
     ("PackSpawn3", (2.25, 0.905, -0.27), (0, 180, 0)),    # pantry, third board
     ("PackSpawn4", (2.6, 0.055, -0.27), (0, 180, 0)),     # pantry, bottom board
 ]
+SPIDER_SINK = 0.0005
 MOUSE_SPAWNS = [
     ("MouseSpawn1", (2.8, 0.0, -1.2), (0, 90, 0)),        # kitchen
     ("MouseSpawn2", (-2.0, 0.0, 1.3), (0, 180, 0)),       # bedroom
     ("MouseSpawn3", (4.4, 0.0, 1.6), (0, -90, 0)),        # girl's room
 ]
 SPIDER_SPAWNS = [
-    ("SpiderSpawn1", (3.0, H - 0.005, -1.2), (0, 0, 180)),    # kitchen ceiling
-    ("SpiderSpawn2", (-6.0 + 0.005, 1.6, 0.75), (0, 0, -90)),  # bedroom west wall
-    ("SpiderSpawn3", (-5.4, H - 0.005, -0.2), (0, 0, 180)),   # living-room ceiling
+    # A spider's feet are its origin and its collider reaches down to them: set half a millimetre into
+    # the surface, it touches it from the first physics step and holds on (a face exactly on a face is
+    # not always reported as a touch).
+    ("SpiderSpawn1", (3.0, H + SPIDER_SINK, -1.2), (0, 0, 180)),          # kitchen ceiling
+    ("SpiderSpawn2", (-6.0 - SPIDER_SINK, 1.6, 0.75), (0, 0, -90)),       # bedroom west wall
+    ("SpiderSpawn3", (-5.4, H + SPIDER_SINK, -0.2), (0, 0, 180)),         # living-room ceiling
+    ("SpiderSpawn4", (-3.55, 0.71 + SPIDER_SINK, -2.45), (0, 90, 180)),   # under the dining table's top
+    ("SpiderSpawn5", (-6.0 - SPIDER_SINK, 1.25, -2.8), (0, 0, -90)),      # living-room west wall, by the table
 ]
 # Goods on shelves and furniture: (scene name, template, position, yaw)
 GOODS = [
@@ -1001,6 +1007,8 @@ VIEWS = [
     ("View_Hallway", (0.0, 1.7, 3.75), (0.0, 1.0, -4.0), 60, 0.05),
     ("View_TableTop", (-3.25, 0.95, -2.2), (-4.3, 0.74, -2.85), 60, 0.02),
     ("View_Cockroach", (-1.9, 0.025, -0.9), (-3.9, 0.35, -2.7), 70, 0.005),
+    ("View_KitchenMouse", (2.3, 0.3, -0.65), (2.85, 0.03, -1.2), 50, 0.01),
+    ("View_WallSpider", (-5.72, 1.68, 0.95), (-6.0, 1.6, 0.75), 50, 0.01),
 ]
 
 
@@ -1077,18 +1085,23 @@ def scene(mode, content, missing):
         objs.append(player)
     creatures = []
     if mode == 1:
-        for i, (n, _, _) in enumerate(MOUSE_SPAWNS[:2]):
+        # A mouse in each of its three rooms; spiders on the bedroom wall, the kitchen ceiling and under
+        # the dining table. The living-room ceiling's spawn point starts empty and fills later.
+        for i, (n, _, _) in enumerate(MOUSE_SPAWNS):
             p, rot = spawn_pose(n)
             o = inst("Creatures/Mouse", f"Mouse{i + 1}", p, rot)
             if o:
                 creatures.append(o)
-        for i, (n, _, _) in enumerate(SPIDER_SPAWNS[:2]):
+        for i, (n, _, _) in enumerate(SPIDER_SPAWNS):
+            if n == "SpiderSpawn3":
+                continue
             p, rot = spawn_pose(n)
             o = inst("Creatures/Spider", f"Spider{i + 1}", p, rot)
             if o:
                 creatures.append(o)
-    if creatures:
-        objs.append({"name": "Creatures", "children": creatures})
+    # Creatures stand at the top of the scene: the player's bite reaches the creature on the root
+    # object of the collider it touches.
+    objs += creatures
     foods = []
     for name, template, spawn in FOOD_PLACES:
         p, rot = spawn_pose(spawn)

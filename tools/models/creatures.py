@@ -296,7 +296,8 @@ def mosquito():
     root = obj("Mosquito", tag="Player", scale=PLAYER_SCALE, comps=[
         {"type": "RigidBody", "mass": 1, "useGravity": False, "freezeRotation": True, "continuousCollision": True},
         {"type": "AudioSource"},
-        {"type": "PlayerManager", "body": "Body", "head": "Head", "FBX": ["Level%d" % i for i in range(5)]},
+        {"type": "PlayerManager", "body": "Body", "head": "Head", "FBX": ["Level%d" % i for i in range(5)],
+         "smokingBumpsPre": "Effects/Bump"},
         {"type": "PlayerController", "playerRigidbody": "", "forwardSpeed": 0.02, "flySpeed": 0.015, "grip": 2},
         {"type": "DesktopPlayerKeys"},
     ], children=models + [body, head],
@@ -403,12 +404,23 @@ def mouse():
         head, tail1] + legs)
     hitbox = obj("Hitbox", tag="Biology", comps=[capsule_collider(0.022, 0.13, (0, 0.028, 0.008), 2, LAYER_CREATURES)],
                  comment="the mouse's collider: the bite reaches the root")
+    # Distances are from the mouse's centre to the cockroach's: with the nose at 0.1 m the agent stops
+    # (stoppingDistance) as the snout meets the player, bites within targetDis and turns to face it
+    # within attackDis. A bite of 1 every 1.2 s against a fresh cockroach's 10 hp and its bite of 1 a
+    # second against the mouse's 8: a fair fight for a fed cockroach, an easy one once a spider's
+    # reward has sharpened its bite.
     root = obj("Mouse", tag="Biology", comps=[
         {"type": "RigidBody", "isKinematic": True, "useGravity": False, "mass": 0.03},
-        {"type": "NavMeshAgent", "speed": 0.2, "angularSpeed": 540, "radius": 0.05, "height": 0.05},
+        {"type": "NavMeshAgent", "speed": 0.2, "angularSpeed": 540, "radius": 0.05, "height": 0.05,
+         "stoppingDistance": 0.09},
+        {"type": "NavMeshAI", "run": False, "loopPath": True},
         {"type": "Animator", "controller": "Mouse"},
         {"type": "LookAtIK", "enabled": False, "headPath": "Model/Body/Head", "maxAngle": 60},
         {"type": "AudioSource"},
+        {"type": "Mouse", "hp": 8, "walkSpeed": 0.2, "runSpeed": 0.45, "fixationRange": 0.5,
+         "fixationRangeToHuman": 1.5, "minPathIntervalTime": 1, "maxPathIntervalTime": 6, "attackDis": 0.18,
+         "targetDis": 0.13, "attack": 1, "attackTime": 1.2, "eye": "Model/Body/Head/Eye",
+         "playerAttackReward": 5, "toDesObjDeadTime": 10, "findHumanTime": 30},
     ], children=[obj("Model", children=[body]), hitbox], comment="a house mouse, about 10 cm without its tail")
     template("Creatures", "Mouse", root)
 
@@ -494,13 +506,21 @@ def spider():
         part("MarkA", "sphere", (0, 0.0078, -0.006), (0.004, 0.001, 0.006), c["mark"]),
         part("MarkB", "sphere", (0, 0.0072, -0.012), (0.006, 0.001, 0.003), c["mark"]),
     ])
-    hitbox = obj("Hitbox", tag="Biology", comps=[box_collider((0.02, 0.014, 0.028), (0, 0.008, -0.002), LAYER_CREATURES)],
-                 comment="the spider's solid collider; feet at y = 0")
+    hitbox = obj("Hitbox", tag="Biology", comps=[box_collider((0.02, 0.014, 0.028), (0, 0.007, -0.002), LAYER_CREATURES)],
+                 comment="the spider's solid collider, down to its feet at y = 0")
+    # Born holding on: gravity starts off and the first touch of its surface keeps it so. The grip
+    # presses 10 g onto the surface at 10 m/s^2. Distances are from its centre to the cockroach's:
+    # they touch at about 3 cm. Inside attackDis the dart is no longer driven and friction stops it
+    # within millimetres, so it bites from as far as it stops turning.
     root = obj("Spider", tag="Biology", comps=[
-        {"type": "RigidBody", "mass": 0.01, "freezeRotation": True, "continuousCollision": True},
+        {"type": "RigidBody", "mass": 0.01, "useGravity": False, "freezeRotation": True,
+         "continuousCollision": True},
         {"type": "Animator", "controller": "Spider"},
         {"type": "LookAtIK", "enabled": False, "headPath": "Model/Cephalothorax", "maxAngle": 45},
         {"type": "AudioSource"},
+        {"type": "Spider", "hp": 5, "walkSpeed": 0.1, "runSpeed": 0.2, "fixationRange": 0.25, "attackDis": 0.04,
+         "targetDis": 0.04, "attack": 1, "attackTime": 1, "eye": "Model/Cephalothorax/Eye",
+         "playerAttackReward": 5, "toDesObjDeadTime": 10, "grip": 0.1},
     ], children=[obj("Model", children=[ceph, abdomen]), hitbox],
         comment="a house spider, body about 2.5 cm, legs spanning 5 cm")
     template("Creatures", "Spider", root)

@@ -345,8 +345,20 @@ def human_template(name, controller):
         behaviour,
         *([weapon_bag()] if name in ("Man", "Woman") else []),
     ], children=children, comment="%s, %.2f m; child 0 awake model, child 1 sleeping model" % (name.lower(), b.H))
+    mark_skin(root, BLOOD_TYPES[name])
     template("Humans", name, root)
     return b
+
+
+BLOOD_TYPES = {"Girl": 0, "Woman": 1, "Man": 2, "Expert": 3}
+
+
+def mark_skin(o, blood_type):
+    """The bare parts (head, neck, forearms, hands) can be sucked; they carry the owner's blood type."""
+    if o.get("tag") == "Human" and o["name"].startswith("Skin"):
+        o["components"].append({"type": "HumanSkin", "bloodType": blood_type})
+    for c in o.get("children", []):
+        mark_skin(c, blood_type)
 
 
 def find(o, name):

@@ -23,7 +23,9 @@ def effects():
         playOnAwake=True, loop=True, duration=1, rate=14, lifetime=1.2, speed=0.025, spread=40, size=0.006,
         color=rgb("5fe03a", 0.9), endColor=rgb("9bff6a", 0.0), maxParticles=40)])],
         comment="poisoned: green bubbles rising from the creature while shown"))
-    template("Effects", "Bump", obj("Bump", children=[
+    # Grows from a pinprick to a centimetre across in 29 frames.
+    template("Effects", "Bump", obj("Bump", comps=[
+        {"type": "Bumps", "maxLocalScale": 0.012, "minLocalScale": 0.0004, "step": 0.0004}], children=[
         part("Swelling", "sphere", (0, 0, 0), (1, 1, 1), rgb("ee9a92")),
         part("Puncture", "sphere", (0, 0.48, 0), (0.14, 0.06, 0.14), rgb("b3161f"))],
         comment="skin bump: a unit sphere whose +y is the skin's normal; its root scale is the bump's size in metres"))

@@ -43,6 +43,7 @@ struct State {
     std::array<Vec2, size_t(AxisSource::Count)> axes{};
     Vec2 pointer{0.f};
     std::function<bool(int)> overUI;
+    bool focusLost = false;
 };
 
 State& S() {
@@ -108,8 +109,13 @@ void Input::BeginFrame() {
     }
     for (ButtonState& key : s.keys) key.Age();
     for (ButtonState& button : s.mouse) button.Age();
+    s.focusLost = false;
     Mirror();
 }
+
+bool Input::focusLost() { return S().focusLost; }
+
+void Input::NotifyFocusLost() { S().focusLost = true; }
 
 void Input::Reset() {
     auto query = std::move(S().overUI);

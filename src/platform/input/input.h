@@ -82,7 +82,12 @@ public:
     static bool IsPointerOverUI(int fingerId = -1);
     static void SetPointerOverUIQuery(std::function<bool(int fingerId)> query);
 
+    // The window lost focus or was minimised (on a phone: the app went to the background) since the
+    // last BeginFrame.
+    static bool focusLost();
+
     // Feeding, for the platform layer, scripted input and tests.
+    static void NotifyFocusLost();
     static void TouchDown(int fingerId, Vec2 position);
     static void TouchMove(int fingerId, Vec2 position);
     static void TouchUp(int fingerId, Vec2 position);

@@ -21,6 +21,7 @@
 #include "humans/insecticide.h"
 #include "humans/spray.h"
 #include "navigation/nav_mesh_ai.h"
+#include "player/bumps.h"
 #include "platform/anim/aim_ik.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
@@ -551,8 +552,11 @@ TEST_F(Templates, GoodsWeaponsAndEffectsHaveWhatTheGameUses) {
     EXPECT_FALSE(puff.GetComponent<RigidBody>()->useGravity);
     ASSERT_TRUE(puff.GetComponent<Collider>());
     EXPECT_TRUE(puff.GetComponent<Collider>()->isTrigger);
-    const Vec3 bump = MeshBounds(*Spawn("Effects/Bump")).size();
-    EXPECT_NEAR(bump.x, 1.f, 0.01f) << "the bump's root scale is its size";
+    GameObject& bump = *Spawn("Effects/Bump");
+    const Bumps* grows = bump.GetComponent<Bumps>();
+    ASSERT_TRUE(grows);
+    EXPECT_NEAR(MeshBounds(bump).size().x, grows->minLocalScale, grows->minLocalScale * 0.01f)
+        << "the bump's root scale is its size, a pinprick at first";
     EXPECT_TRUE(Spawn("Effects/Toxic")->GetComponentInChildren<ParticleSystem>());
 }
 

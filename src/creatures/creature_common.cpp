@@ -1,0 +1,50 @@
+#include "creatures/creature_common.h"
+
+#include "core/game_manager.h"
+#include "core/i_human_state.h"
+#include "humans/girl.h"
+#include "humans/man.h"
+#include "humans/woman.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/raycast_hit.h"
+#include "player/player_manager.h"
+
+namespace ph {
+
+GameObject* CreaturePlayer() {
+    if (GameManager::instance && GameManager::instance->player) return GameManager::instance->player.get();
+    return PlayerManager::instance ? &PlayerManager::instance->gameObject() : nullptr;
+}
+
+PlayerManager* CreaturePlayerManager() {
+    GameObject* player = CreaturePlayer();
+    return player ? player->GetComponent<PlayerManager>() : nullptr;
+}
+
+GameObject* CreatureSightTarget(GameMode mode) {
+    GameObject* player = CreaturePlayer();
+    if (!player || mode != GameMode::Cockroach) return player;
+    const PlayerManager* vitals = player->GetComponent<PlayerManager>();
+    return vitals && vitals->head ? vitals->head.get() : player;
+}
+
+bool CreatureSeesPlayer(GameObject& self, const Vec3& from, const Vec3& target, float range) {
+    PhysicsWorld* world = self.scene().GetSystem<PhysicsWorld>();
+    if (!world) return false;
+    const Transform& own = self.transform().root();
+    for (const RaycastHit& hit : world->RaycastAll(from, SafeNormalize(target - from), range)) {
+        if (&hit.object->transform().root() == &own) continue;
+        return hit.tag == "Player";
+    }
+    return false;
+}
+
+bool CreatureHumanDead(GameObject& human) {
+    if (const Woman* w = human.GetComponent<Woman>()) return w->state == Woman::State::Dead;
+    if (const Man* m = human.GetComponent<Man>()) return m->state == Man::State::Dead;
+    if (const Girl* g = human.GetComponent<Girl>()) return g->state == Girl::State::Dead;
+    const IHumanState* other = human.GetComponent<IHumanState>();
+    return other && other->inDeadState();
+}
+
+}  // namespace ph

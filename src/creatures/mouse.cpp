@@ -1,0 +1,324 @@
+#include "creatures/mouse.h"
+
+#include "audio/audio_manager.h"
+#include "core/game_event.h"
+#include "core/game_manager.h"
+#include "creatures/creature_common.h"
+#include "navigation/l_math.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_system.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/random.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+#include "player/player_manager.h"
+
+#include <cmath>
+
+namespace ph {
+
+namespace {
+
+constexpr const char* kAreaNames[] = {"WalkableBedRoom", "WalkableChildRoom", "WalkableKitchenRoom"};
+
+template <class T>
+Ref<T> RefOf(T* c) {
+    return c ? c->RefTo(c) : Ref<T>();
+}
+
+}  // namespace
+
+void Mouse::Describe(TypeBuilder<Mouse>& t) {
+    t.Field("hp", &Mouse::_hp)
+        .Field("walkSpeed", &Mouse::walkSpeed)
+        .Field("runSpeed", &Mouse::runSpeed)
+        .Field("fixationRange", &Mouse::fixationRange)
+        .Field("fixationRangeToHuman", &Mouse::fixationRangeToHuman)
+        .Field("minPathIntervalTime", &Mouse::minPathIntervalTime)
+        .Field("maxPathIntervalTime", &Mouse::maxPathIntervalTime)
+        .Field("attackDis", &Mouse::attackDis)
+        .Field("targetDis", &Mouse::targetDis)
+        .Field("attack", &Mouse::attack)
+        .Field("attackTime", &Mouse::attackTime)
+        .Field("eye", &Mouse::eye)
+        .Field("playerAttackReward", &Mouse::playerAttackReward)
+        .Field("toDesObjDeadTime", &Mouse::toDesObjDeadTime)
+        .Field("findHumanTime", &Mouse::findHumanTime);
+}
+
+void Mouse::OnStart() {
+    gameMode_ = GameModeState::gameMode;
+    animator = RefOf(GetComponent<Animator>());
+    meshAgent = RefOf(GetComponent<NavMeshAgent>());
+    meshAI = RefOf(GetComponent<NavMeshAI>());
+    lookAtSolver = RefOf(GetComponent<LookAtIK>());
+    audioSource = RefOf(GetComponent<AudioSource>());
+    if (GameManager* gm = GameManager::instance) {
+        woman = gm->woman;
+        man = gm->man;
+        girl = gm->girl;
+    }
+    rebirthPointPath = RouteForArea(GetCurrentArea());
+    SetMeshAIPath(rebirthPointPath);
+    staAttackTime = Time::time();
+}
+
+int Mouse::GetCurrentArea() const {
+    const Scene* s = scene();
+    const NavMesh* mesh = s ? SceneNavMesh(*s) : nullptr;
+    if (!mesh) return 0;
+    const Vec3 at = transform().position();
+    for (int i = 0; i < 3; ++i) {
+        Vec3 nearest;
+        if (mesh->SamplePosition(at, kAreaSearchRadius, kAreaNames[i], &nearest)) return i + 1;
+    }
+    return 0;
+}
+
+Mouse::Route Mouse::RouteForArea(int area) const {
+    const GameManager* gm = GameManager::instance;
+    if (!gm) return {};
+    switch (area) {
+        case kBedRoomArea:
+            return gm->mouseInBedRoomPath;
+        case kChildRoomArea:
+            return gm->mouseInChildRoomPath;
+        default:
+            return gm->mouseInKitchenRoomPath;
+    }
+}
+
+Mouse::Route Mouse::GetCurrentAreaPath() const { return RouteForArea(GetCurrentArea()); }
+
+void Mouse::SetMeshAIPath(const Route& path) {
+    NavMeshAI* follower = meshAI.get();
+    if (!follower) return;
+    std::vector<NavMeshAI::Path> route;
+    route.reserve(path.size());
+    for (const Ref<Transform>& waypoint : path)
+        route.push_back({waypoint, Random::Range(minPathIntervalTime, maxPathIntervalTime)});
+    follower->SetFixedPath(std::move(route));
+    follower->run = true;
+}
+
+void Mouse::OnTick() {
+    if (_hp <= 0) return;
+    Move();
+    FindPlayer();
+}
+
+bool Mouse::InState(const char* name) const {
+    const Animator* a = animator.get();
+    return a && a->GetCurrentState(0).IsName(name);
+}
+
+void Mouse::PlaySound() const {
+    if (AudioManager* audio = AudioManager::instance) audio->PlaySound(audioSource.get(), "Mouse");
+}
+
+void Mouse::Move() {
+    Animator* a = animator.get();
+    NavMeshAgent* agent = meshAgent.get();
+    if (!a || !agent) return;
+    if (InState("BeAttack") || InState("Attack")) {
+        if (NavMeshAI* follower = meshAI.get()) follower->run = false;
+        agent->isStopped = true;
+        return;
+    }
+    if (agent->remainingDistance() > 0.f && !InState("Move")) a->Play("Move");
+    const float dt = Time::deltaTime();
+    if (AgentAtRest(*agent)) {
+        a->SetFloat("Forward", Lerp(a->GetFloat("Forward"), 0.f, 4.f * dt));
+        return;
+    }
+    const bool running = findPlayer || state == State::FillHuman;
+    agent->speed = running ? runSpeed : walkSpeed;
+    a->SetFloat("Forward", Lerp(a->GetFloat("Forward"), running ? 1.f : 0.4f, dt));
+}
+
+void Mouse::FindPlayer() {
+    NavMeshAI* follower = meshAI.get();
+    NavMeshAgent* agent = meshAgent.get();
+    const float dt = Time::deltaTime();
+
+    // Running away: neither the player nor the humans count until the run ends.
+    if (state == State::FillHuman) {
+        if (Time::time() - staFindHumanTime >= findHumanTime && FindHuman()) {
+            PlaySound();
+            StartRunAway();
+        } else if (!agent || AgentAtRest(*agent)) {
+            state = State::Normal;
+            SetMeshAIPath(rebirthPointPath);
+            if (follower) {
+                follower->ExecutionPath(0);
+                follower->run = true;
+            }
+        } else {
+            return;
+        }
+    }
+
+    lastFindPlayer = findPlayer;
+    GameObject* target = CreatureSightTarget(gameMode_);
+    lookPlayer = false;
+    if (eye && target) {
+        if (CreatureSeesPlayer(gameObject(), eye->transform().position(), target->transform().position(),
+                               fixationRange)) {
+            findPlayer = true;
+            lookPlayer = true;
+            state = State::GoPlayer;
+            lookPlayerVal = 1.f;
+            if (!lastFindPlayer) {
+                ++huntCount_;
+                GameEvent::PushEvent("tips", "有什么东西正盯着你");
+                PlaySound();
+            }
+        }
+    }
+
+    if (LookAtIK* look = lookAtSolver.get()) {
+        if (lookPlayer) {
+            if (GameObject* player = CreaturePlayer()) look->SetTarget(&player->transform());
+            look->SetEnabled(true);
+        } else {
+            look->SetEnabled(false);
+        }
+    }
+
+    if (!lookPlayer && findPlayer) {
+        lookPlayerVal = Lerp(lookPlayerVal, 0.f, dt);
+        if (lookPlayerVal < 0.1f) {
+            findPlayer = false;
+            lookPlayerVal = 0.f;
+        }
+    }
+
+    if (FindHuman()) {
+        PlaySound();
+        findPlayer = false;
+        state = State::FillHuman;
+        lookPlayer = false;
+        lookPlayerVal = 0.f;
+        StartRunAway();
+        if (follower) follower->run = false;
+    }
+
+    if (findPlayer && lookPlayer && state == State::GoPlayer) {
+        AttackPlayer();
+    } else if (findPlayer && state != State::GoPlayer) {
+        state = State::GoPlayer;
+        ToPlayer();
+    } else if (findPlayer) {
+        // Out of sight while hunting: the agent keeps heading for where the player was.
+    } else if (lastFindPlayer) {
+        state = State::Normal;
+        SetMeshAIPath(GetCurrentAreaPath());
+        if (follower) follower->ExecutionPath(0);
+    }
+}
+
+bool Mouse::FindHuman() const {
+    const Vec3 at = transform().position();
+    for (const Ref<GameObject>& human : {woman, man, girl}) {
+        if (!human || !human->activeInHierarchy() || CreatureHumanDead(*human)) continue;
+        Vec3 d = human->transform().position() - at;
+        d.y = 0.f;
+        if (glm::length(d) <= fixationRangeToHuman) return true;
+    }
+    return false;
+}
+
+void Mouse::StartRunAway() {
+    staFindHumanTime = Time::time();
+    ++fleeCount_;
+    NavMeshAI* follower = meshAI.get();
+    const GameManager* gm = GameManager::instance;
+    if (!follower || !gm) return;
+    // One waypoint per room, each the farthest from one human; the mouse runs to the kitchen's or
+    // the child's room's, never to the third.
+    const std::pair<const Route*, const Ref<GameObject>*> legs[] = {{&gm->mouseInKitchenRoomPath, &woman},
+                                                                    {&gm->mouseInChildRoomPath, &man},
+                                                                    {&gm->mouseInBedRoomPath, &girl}};
+    std::vector<NavMeshAI::Path> route;
+    for (const auto& [path, human] : legs) {
+        if (path->empty()) continue;
+        const Vec3 from = *human ? (*human)->transform().position() : transform().position();
+        route.push_back(follower->GetFarthestPath(*path, from));
+    }
+    if (route.empty()) return;
+    const int last = static_cast<int>(route.size()) - 1;
+    follower->SetFixedPath(std::move(route));
+    follower->ExecutionPath(last > 0 ? Random::Range(0, last) : 0);
+}
+
+void Mouse::ToPlayer() {
+    GameObject* player = CreaturePlayer();
+    NavMeshAI* follower = meshAI.get();
+    if (!player || !follower) return;
+    NavMeshAI::Path entry;
+    entry.transform = Ref<Transform>(&player->transform(), player->lifeToken());
+    entry.intervalTime = kChaseInterval;
+    follower->SetFixedPath({entry});
+    follower->ExecutionPath(0);
+    if (Animator* a = animator.get(); a && !InState("Move")) a->Play("Move");
+}
+
+void Mouse::AttackPlayer() {
+    GameObject* player = CreaturePlayer();
+    if (!player) return;
+    NavMeshAI* follower = meshAI.get();
+    NavMeshAgent* agent = meshAgent.get();
+    const Vec3 toPlayer = player->transform().position() - transform().position();
+    const float d = glm::length(toPlayer);
+    if (d > attackDis) {
+        ToPlayer();
+        if (follower) follower->run = true;
+        if (agent) agent->isStopped = false;
+        return;
+    }
+    const float angle = LMath::GetToTargetRotateAngle(transform().forward(), toPlayer, transform().up());
+    if (std::abs(angle) > kTurnTolerance) {
+        Vec3 euler = transform().localEulerAngles();
+        euler.y = Lerp(euler.y, euler.y + angle, 0.1f);
+        transform().SetLocalEulerAngles(euler);
+    }
+    if (d > targetDis) return;
+    if (follower) follower->run = false;
+    if (agent) agent->isStopped = true;
+    if (!lookPlayer) return;
+
+    const float now = Time::time();
+    if (InState("Attack")) {
+        if (animator->GetCurrentState(0).normalizedTime >= 0.5f) {
+            if (inAttack) {
+                if (PlayerManager* vitals = player->GetComponent<PlayerManager>()) vitals->BeAttack(attack);
+                ++biteCount_;
+            }
+            inAttack = false;
+        }
+    } else if (now - staAttackTime >= attackTime) {
+        staAttackTime = now;
+        inAttack = true;
+        if (Animator* a = animator.get()) a->Play("Attack");
+    }
+}
+
+void Mouse::BeAttack(int attackVal) {
+    if (state == State::Dead) return;
+    findPlayer = true;
+    _hp -= attackVal;
+    if (_hp <= 0) {
+        state = State::Dead;
+        if (NavMeshAI* follower = meshAI.get()) follower->run = false;
+        if (NavMeshAgent* agent = meshAgent.get()) agent->SetEnabled(false);
+        if (LookAtIK* look = lookAtSolver.get()) look->SetEnabled(false);
+        if (Animator* a = animator.get()) a->Play("Dead");
+        gameObject().scene().Destroy(&gameObject(), toDesObjDeadTime);
+        if (PlayerManager* vitals = CreaturePlayerManager()) vitals->attack += playerAttackReward;
+        PlaySound();
+        return;
+    }
+    if (Animator* a = animator.get()) a->Play("BeAttack", 0, 0.f);
+}
+
+}  // namespace ph
