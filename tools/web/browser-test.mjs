@@ -64,6 +64,24 @@ try {
     return null;
   };
 
+  const dist = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
+  const settle = async () => { const n = fpsLines().length; await waitFor(() => fpsLines().length >= n + 2, 10000); };
+  const cdp = await page.target().createCDPSession();
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  // One finger on the joystick (the HUD's lower left), dragged up and held; how far the creature went.
+  const dragJoystick = async () => {
+    await settle();
+    const from = lastPlayer();
+    const jx = W * 0.14, jy = H * 0.72;
+    await touch('touchStart', [{ x: jx, y: jy, id: 1 }]);
+    for (let i = 1; i <= 10; ++i) { await touch('touchMove', [{ x: jx, y: jy - 6 * i, id: 1 }]); await sleep(30); }
+    await sleep(3000);
+    await touch('touchEnd', []);
+    await settle();
+    const to = lastPlayer();
+    return from && to ? dist(from, to) : 0;
+  };
+
   // Title screen: the menu scene runs and draws.
   check(!!(await waitFor((l) => l.startsWith('fps: '), 60000)), 'the title screen runs (fps line in the log)');
   await sleep(1500);
@@ -106,8 +124,7 @@ try {
   await sleep(3000);
   const gameColours = await nonBlank(await shot('game.png'));
   check(gameColours > 8, `game screenshot is not blank (${gameColours} colours)`);
-  const dist = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
-  const settle = async () => { const n = fpsLines().length; await waitFor(() => fpsLines().length >= n + 2, 10000); };
+  console.log(`     joystick drag in the game entered through the menu: moved ${(await dragJoystick()).toFixed(2)} m`);
 
   // Walking, in a game started straight into mode 1 (--scene GameMode1, as on the desktop): entered
   // through the menu the creature does not move yet, on the desktop either.
@@ -126,32 +143,22 @@ try {
   check(refused === false && !!(await waitFor(() => fpsLines().length > framesBefore, 5000)),
     'a malformed host report is refused and the game runs on');
 
-  // One finger on the joystick (the HUD's lower left), dragged up and held: the creature walks.
-  await settle();
-  const before = lastPlayer();
-  const cdp = await page.target().createCDPSession();
-  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-  const jx = W * 0.14, jy = H * 0.72;
-  await touch('touchStart', [{ x: jx, y: jy, id: 1 }]);
-  for (let i = 1; i <= 10; ++i) { await touch('touchMove', [{ x: jx, y: jy - 6 * i, id: 1 }]); await sleep(30); }
-  await sleep(3000);
-  await touch('touchEnd', []);
-  await settle();
-  const afterDrag = lastPlayer();
-  const dragMoved = before && afterDrag ? dist(before, afterDrag) : 0;
-  console.log(`     joystick drag: moved ${dragMoved.toFixed(2)} m`);
+  // The joystick walks the creature.
+  const dragMoved = await dragJoystick();
+  check(dragMoved > 0.2, `dragging the on-screen joystick walks the creature (${dragMoved.toFixed(2)} m)`);
   await shot('after-drag.png');
 
-  // The same walk from the keyboard (a phone with a keyboard, and a check that input, physics and
-  // the game run in the page whatever the HUD offers).
+  // The same walk from the keyboard, for the record (it may be stopped by whatever the drag
+  // walked into).
+  const beforeKeys = lastPlayer();
   await page.focus('#canvas');
   await page.keyboard.down('KeyW');
   await sleep(3000);
   await page.keyboard.up('KeyW');
   await settle();
   const afterKeys = lastPlayer();
-  const keyMoved = afterDrag && afterKeys ? dist(afterDrag, afterKeys) : 0;
-  check(keyMoved > 0.05 || dragMoved > 0.05, `the creature moves (joystick ${dragMoved.toFixed(2)} m, keys ${keyMoved.toFixed(2)} m)`);
+  const keyMoved = beforeKeys && afterKeys ? dist(beforeKeys, afterKeys) : 0;
+  console.log(`     keyboard: moved ${keyMoved.toFixed(2)} m`);
   const gameFps = fpsLines().slice(-1)[0];
   console.log('     in game: ' + gameFps);
   fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
