@@ -148,6 +148,24 @@ try {
   check(dragMoved > 0.2, `dragging the on-screen joystick walks the creature (${dragMoved.toFixed(2)} m)`);
   await shot('after-drag.png');
 
+  // Two fingers at once: the left thumb on the joystick while the right one drags the camera.
+  await settle();
+  const beforeTwo = lastPlayer();
+  const jx = W * 0.14, jy = H * 0.72, cx = W * 0.55, cy = H * 0.4;
+  await touch('touchStart', [{ x: jx, y: jy, id: 1 }]);
+  await touch('touchStart', [{ x: jx, y: jy, id: 1 }, { x: cx, y: cy, id: 2 }]);
+  for (let i = 1; i <= 20; ++i) {
+    await touch('touchMove', [{ x: jx, y: jy - Math.min(60, 6 * i), id: 1 }, { x: cx + 4 * i, y: cy, id: 2 }]);
+    await sleep(60);
+  }
+  await sleep(1500);
+  await touch('touchEnd', []);
+  await settle();
+  const afterTwo = lastPlayer();
+  const twoMoved = beforeTwo && afterTwo ? dist(beforeTwo, afterTwo) : 0;
+  check(twoMoved > 0.2, `joystick and camera drag together still walk the creature (${twoMoved.toFixed(2)} m)`);
+  await shot('two-fingers.png');
+
   // The same walk from the keyboard, for the record (it may be stopped by whatever the drag
   // walked into).
   const beforeKeys = lastPlayer();
