@@ -1,5 +1,6 @@
 // pesthouse: the game's executable.
 
+#include "app/advert_card.h"
 #include "app/command_line.h"
 #include "app/creature_watch.h"
 #include "app/engine_registration.h"
@@ -112,6 +113,11 @@ int main(int argc, char** argv) {
 
     // The frame-rate counter in the window (F3), and its log line with --fps.
     if (windowed || cl.fps) FrameRateOverlay::Attach(scene, cl.fps);
+    // The desktop host's stand-in adverts.
+    if (!AttachHostAdverts(scene, cl.instantAdverts, cl.watchAdvert)) {
+        std::fprintf(stderr, "pesthouse: --watch-advert needs a scene with an AdsManager\n");
+        return Finish(scene, 1);
+    }
 
     UiOverlay overlay;
     std::optional<PlayerBot> bot;

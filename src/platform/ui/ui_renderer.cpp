@@ -13,6 +13,7 @@
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_sprites.h"
 
+#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -243,6 +244,7 @@ void UiRenderer::Impl::RebuildFont() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fonts.width(), fonts.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                  fonts.alphaPixels());
+    fonts.ReleasePixels();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));
     fonts.atlas()->SetTexID(ToTextureId(fontTexture));
