@@ -13,7 +13,6 @@
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_sprites.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
