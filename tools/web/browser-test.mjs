@@ -126,8 +126,8 @@ try {
   check(gameColours > 8, `game screenshot is not blank (${gameColours} colours)`);
   console.log(`     joystick drag in the game entered through the menu: moved ${(await dragJoystick()).toFixed(2)} m`);
 
-  // Walking, in a game started straight into mode 1 (--scene GameMode1, as on the desktop): entered
-  // through the menu the creature does not move yet, on the desktop either.
+  // A reload straight into mode 1 (--scene GameMode1, as on the desktop), where the checks below
+  // run without the first-play guide of a game entered through the menu.
   log.length = 0;
   await page.goto(`http://127.0.0.1:${port}/index.html?fps&scene=GameMode1`, { waitUntil: 'load' });
   check(!!(await waitFor((l) => l.includes('player at'), 90000)), 'mode 1 started directly');
