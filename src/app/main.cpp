@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     if (Preferences::Global().notice() != PrefsNotice::None)
         std::fprintf(stderr, "pesthouse: %s\n", Preferences::Global().noticeText().c_str());
 
-    NavMeshCache::SetDirectory(dataDir + "/cache");
+    NavMeshCache::SetDirectory(NavMeshCache::DefaultDirectory(dataDir));
 
     // Starting a game scene directly plays its mode, as choosing it in the menu would.
     if (cl.scene == "GameMode1") GameModeState::gameMode = GameMode::Cockroach;

@@ -1,5 +1,6 @@
 #include "platform/ui/ui_renderer.h"
 
+#include "platform/render/gl.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_sprites.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -158,8 +158,8 @@ bool UiRenderer::Impl::Init() {
         error = "UiRenderer::Init needs a current GL context";
         return false;
     }
-    const bool desktop = epoxy_is_desktop_gl();
-    if (epoxy_gl_version() < 30) {
+    const bool desktop = GlIsDesktop();
+    if (GlVersion() < 30) {
         error = std::string("UiRenderer needs GL 3.3 or GLES 3.0, the context has ") +
                 reinterpret_cast<const char*>(version);
         return false;
