@@ -1,8 +1,8 @@
 // Scene load: read, build and bake the navmesh of a scene, then switch to it.
 
+#include "app/engine_registration.h"
 #include "platform/content/scene_loader.h"
 
-#include "app/engine_registration.h"
 #include <benchmark/benchmark.h>
 
 namespace {

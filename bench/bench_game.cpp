@@ -1,6 +1,7 @@
 // The game as it ships: loading the house scenes and baking the house's navmesh. Frame costs of the
 // running game are timed by `make bench` through the executable itself (headless and rendered).
 
+#include "app/engine_registration.h"
 #include "core/game_mode_state.h"
 #include "platform/content/content_paths.h"
 #include "platform/content/scene_loader.h"
@@ -11,7 +12,6 @@
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
 
-#include "app/engine_registration.h"
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 // Frame-loop cost of the scene core.
 
-#include <benchmark/benchmark.h>
-
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

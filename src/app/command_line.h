@@ -23,11 +23,11 @@ struct CommandLine {
     int frames = 60;         // frames before the screenshot
     int width = 1280;        // --size WxH: the screenshot's pixels
     int height = 720;
-    std::string screen;      // --screen NAME: the game screen to stage for the screenshot
-    int msaa = -1;           // --msaa N|auto: samples per pixel; -1 chooses from the renderer
-    int benchFrames = 0;     // --bench-frames N: time N frames of the game loop off-screen
-    std::string view;        // --view NAME: look through the scene's camera "View_NAME" (or NAME)
-    bool freeFly = false;    // --free-fly: an inspection camera instead of the game's
+    std::string screen;    // --screen NAME: the game screen to stage for the screenshot
+    int msaa = -1;         // --msaa N|auto: samples per pixel; -1 chooses from the renderer
+    int benchFrames = 0;   // --bench-frames N: time N frames of the game loop off-screen
+    std::string view;      // --view NAME: look through the scene's camera "View_NAME" (or NAME)
+    bool freeFly = false;  // --free-fly: an inspection camera instead of the game's
     bool verbose = false;
     bool fps = false;             // --fps: log the frame rate once a second
     bool instantAdverts = false;  // --instant-adverts: the desktop host's adverts report success at once

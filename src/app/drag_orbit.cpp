@@ -6,7 +6,8 @@
 namespace ph {
 
 void DragOrbit::Describe(TypeBuilder<DragOrbit>& t) {
-    t.Field("degreesPerPixel", &DragOrbit::degreesPerPixel).Field("heightPerPixel", &DragOrbit::heightPerPixel);
+    t.Field("degreesPerPixel", &DragOrbit::degreesPerPixel)
+        .Field("heightPerPixel", &DragOrbit::heightPerPixel);
 }
 
 void DragOrbit::OnTick() {

@@ -1,6 +1,9 @@
 #include "app/engine_registration.h"
 
 #include "ads/ads_components.h"
+#include "app/drag_orbit.h"
+#include "app/free_fly_camera.h"
+#include "app/wander_demo.h"
 #include "audio/game_audio_components.h"
 #include "camera/camera_components.h"
 #include "camera/look_components.h"
@@ -26,10 +29,6 @@
 #include "ui/guide_components.h"
 #include "ui/menu_ui_components.h"
 #include "world/world_components.h"
-
-#include "app/drag_orbit.h"
-#include "app/free_fly_camera.h"
-#include "app/wander_demo.h"
 
 namespace ph {
 

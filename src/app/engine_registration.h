@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/scene/reflection.h"
+
+#include <string>
 
 namespace ph {
 // Registers every component type that content may name.

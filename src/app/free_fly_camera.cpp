@@ -1,12 +1,12 @@
 #include "app/free_fly_camera.h"
 
-#include <algorithm>
-
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/free_look_rig.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
+
+#include <algorithm>
 
 namespace ph {
 
@@ -50,7 +50,8 @@ void FreeFlyCamera::OnLateTick() {
     if (Input::GetKey(Key::Q)) move.y -= 1.f;
     const float fast = Input::GetKey(Key::LeftShift) ? 4.f : 1.f;
     const Vec3 world = transform().rotation() * Vec3(move.x, 0.f, move.z) + Vec3(0.f, move.y, 0.f);
-    transform().SetPosition(transform().position() + SafeNormalize(world) * speed * fast * Time::unscaledDeltaTime());
+    transform().SetPosition(transform().position() +
+                            SafeNormalize(world) * speed * fast * Time::unscaledDeltaTime());
 }
 
 }  // namespace ph

@@ -10,8 +10,8 @@ namespace ph {
 
 class FreeFlyCamera : public Component {
 public:
-    float speed = 2.f;              // metres per second
-    float degreesPerPixel = 0.2f;   // look sensitivity
+    float speed = 2.f;             // metres per second
+    float degreesPerPixel = 0.2f;  // look sensitivity
 
     void OnStart() override;
     void OnLateTick() override;

@@ -1,13 +1,13 @@
 #include "app/headless_run.h"
 
+#include "app/run_log.h"
+#include "platform/input/input.h"
+#include "platform/scene/time.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-
-#include "app/run_log.h"
-#include "platform/input/input.h"
-#include "platform/scene/time.h"
 
 namespace ph {
 
@@ -43,7 +43,8 @@ std::string FormatReport(const std::string& sceneName, float gameSeconds, const 
                   "  frames %llu, fixed steps %llu, objects alive %zu\n"
                   "  frame cost: mean %.3f ms, worst %.3f ms\n",
                   sceneName.c_str(), gameSeconds, static_cast<unsigned long long>(r.frames),
-                  static_cast<unsigned long long>(r.fixedSteps), r.objectsAlive, r.meanFrameMs, r.worstFrameMs);
+                  static_cast<unsigned long long>(r.fixedSteps), r.objectsAlive, r.meanFrameMs,
+                  r.worstFrameMs);
     return events + buf;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // Runs a scene without a window at a fixed frame delta and reports what happened.
 
+#include "platform/scene/scene.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include "platform/scene/scene.h"
 
 namespace ph {
 

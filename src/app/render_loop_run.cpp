@@ -1,12 +1,11 @@
 #include "app/render_loop_run.h"
 
-#include "platform/input/input.h"
-#include "platform/render/offscreen_context.h"
-#include "platform/render/renderer.h"
-
 #include "app/game_loop.h"
 #include "app/headless_run.h"
 #include "app/process_stats.h"
+#include "platform/input/input.h"
+#include "platform/render/offscreen_context.h"
+#include "platform/render/renderer.h"
 
 #include <algorithm>
 #include <chrono>

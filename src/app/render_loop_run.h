@@ -29,7 +29,7 @@ struct RenderLoopResult {
     double firstFrameSeconds = 0;  // process start to the first frame finished
     uint64_t residentKb = 0;       // after the last frame
     uint64_t peakResidentKb = 0;
-    uint64_t anonymousKb = 0, fileKb = 0;  // of residentKb
+    uint64_t anonymousKb = 0, fileKb = 0;                         // of residentKb
     int drawCalls = 0, meshesDrawn = 0, cameras = 0, lights = 0;  // of the last frame
 };
 

@@ -1,10 +1,9 @@
 #include "app/soak_monitor.h"
 
+#include "app/process_stats.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
 #include "platform/scene/transform.h"
-
-#include "app/process_stats.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/scene/scene.h"
+
+#include <string>
 
 namespace ph {
 // Makes the camera "View_<name>" (or "<name>") the main camera; false when there is no such camera.

@@ -1,11 +1,11 @@
 #include "app/wander_demo.h"
 
-#include <cstdio>
-
 #include "app/run_log.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/scene/time.h"
+
+#include <cstdio>
 
 namespace ph {
 
@@ -21,8 +21,8 @@ void WanderDemo::OnTick() {
         restUntil_ = Time::time() + pause;
         const Vec3 p = transform().position();
         char line[160];
-        std::snprintf(line, sizeof line, "%s arrived at (%.2f, %.2f) after %.1f s", gameObject().name().c_str(), p.x,
-                      p.z, Time::time() - departedAt_);
+        std::snprintf(line, sizeof line, "%s arrived at (%.2f, %.2f) after %.1f s",
+                      gameObject().name().c_str(), p.x, p.z, Time::time() - departedAt_);
         RunLog::Note(line);
     }
     if (walking_ || Time::time() < restUntil_) return;

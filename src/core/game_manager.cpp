@@ -344,8 +344,8 @@ std::string GameManager::ClockReport() const {
     }
     out += "\n";
     if (firstWin_) {
-        std::snprintf(buf, sizeof buf, "  won: day %d, %02d:%02d at %.1f s\n", firstWin_->day, firstWin_->hour,
-                      static_cast<int>(firstWin_->minute), firstWin_->time);
+        std::snprintf(buf, sizeof buf, "  won: day %d, %02d:%02d at %.1f s\n", firstWin_->day,
+                      firstWin_->hour, static_cast<int>(firstWin_->minute), firstWin_->time);
         out += buf;
     }
     return out;

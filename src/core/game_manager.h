@@ -86,7 +86,7 @@ public:
     Route manPath, womanPath, girlPath;
     static constexpr size_t kExpertRoutes = 3;
     std::array<Route, kExpertRoutes> expertPath;  // route 1, route 2, route 1 again
-    Ref<Transform> toBedroomPath;     // first object tagged "ToBedroomPath"; may be empty
+    Ref<Transform> toBedroomPath;                 // first object tagged "ToBedroomPath"; may be empty
     Route inBedroomPath;
     Ref<Transform> bedroomBedPath;  // first object tagged "BedroomBed"; may be empty
     Route mouseInBedRoomPath, mouseInChildRoomPath, mouseInKitchenRoomPath;

@@ -34,10 +34,10 @@ public:
     Ref<GameObject> body;          // origin and axes of the climbing rays
     Ref<GameObject> head;          // carries the contact targeting (mode 1)
     int maxHp = 10;
-    int attack = 1;          // damage of one bite
-    float attackTime = 1.f;  // seconds between bites
-    float bodySize = 1.f;    // growth factor
-    float fleeTime = 3.f;    // seconds before the noticed value starts to fall (mode 1)
+    int attack = 1;                  // damage of one bite
+    float attackTime = 1.f;          // seconds between bites
+    float bodySize = 1.f;            // growth factor
+    float fleeTime = 3.f;            // seconds before the noticed value starts to fall (mode 1)
     Ref<GameObject> toxicEffectPre;  // shown while poisoned
 
     Ref<ContactTargetByTarget> contactTargetInstance;  // the head's contact targeting (mode 1)
@@ -48,7 +48,7 @@ public:
     bool pursued = false;  // a human chases the player
 
     // Feeding (mode 2).
-    float smokingTime = 180.f;  // seconds of sucking per blood unit
+    float smokingTime = 180.f;              // seconds of sucking per blood unit
     std::array<float, 4> staSmokingTime{};  // sucking progress per blood type
     Ref<GameObject> findHuman;              // the human being touched
     int smokingWomanCount = 0, smokingManCount = 0, smokingGirlCount = 0, smokingExpertCount = 0;
@@ -118,7 +118,7 @@ private:
     bool eat = false;  // an eating step ran this frame
     bool lastBeFind = false;
     float fleeTimer = 0.f;
-    Ref<Animator> attackEffectAnima;    // authored: plays the bite effect
+    Ref<Animator> attackEffectAnima;   // authored: plays the bite effect
     std::vector<Ref<GameObject>> FBX;  // authored: one model per level, child i of the player
     int poisoningReduceHp = 0;
     int poisoningReduceMaxHp = 0;
@@ -133,7 +133,7 @@ private:
     Ref<GameObject> clingSkin;
     Vec3 clingPoint{0.f};
     Quat clingRotate = IdentityQuat();
-    Vec3 clingLast{0.f};        // the spot's world position at the last frame
+    Vec3 clingLast{0.f};         // the spot's world position at the last frame
     float humanTouchedAt = 0.f;  // game time of the latest contact with a human
     bool die = false;
     int addHp = 1;

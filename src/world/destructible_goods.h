@@ -35,8 +35,8 @@ public:
 private:
     bool Holds(const Transform& child) const;
 
-    int _hp = 1;     // authored
-    int maxHp = 0;   // hp as authored, taken at start
+    int _hp = 1;             // authored
+    int maxHp = 0;           // hp as authored, taken at start
     Ref<GameObject> nowFBX;  // the model shown: the goods' own object, or the damaged copy
 };
 

@@ -3,10 +3,10 @@
 // "InPackFoods" so the player cannot eat them; when the pack breaks (its DestructibleGoods reaches
 // 0 hp) they fall out and become edible. The pack object is tagged "FoodsPack".
 
-#include <vector>
-
 #include "platform/scene/component.h"
 #include "platform/scene/reflection.h"
+
+#include <vector>
 
 namespace ph {
 

@@ -13,7 +13,9 @@ public:
     float toxicTime = 20.f;  // seconds the poisoning lasts
 
     static void Describe(TypeBuilder<Toxic>& t) {
-        t.Field("hpAttack", &Toxic::hpAttack).Field("maxHpAttack", &Toxic::maxHpAttack).Field("toxicTime", &Toxic::toxicTime);
+        t.Field("hpAttack", &Toxic::hpAttack)
+            .Field("maxHpAttack", &Toxic::maxHpAttack)
+            .Field("toxicTime", &Toxic::toxicTime);
     }
 };
 

@@ -2,6 +2,7 @@
 // navmesh that reaches the front door from every room, furniture a cockroach can stand on, and
 // doors that swing into the room they belong to.
 
+#include "app/engine_registration.h"
 #include "core/core_components.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
@@ -17,7 +18,6 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 
-#include "app/engine_registration.h"
 #include <gtest/gtest.h>
 
 #include <cmath>

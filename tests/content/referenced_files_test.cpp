@@ -1,11 +1,11 @@
 // A scene naming a mesh, texture, sound or animator that does not exist, or whose file is broken,
 // fails to load naming the scene file and the missing or broken one, instead of running with a gap.
 
+#include "app/engine_registration.h"
 #include "platform/anim/animator_controller_library.h"
 #include "platform/content/scene_loader.h"
 #include "platform/scene/reflection.h"
 
-#include "app/engine_registration.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

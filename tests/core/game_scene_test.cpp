@@ -1,4 +1,5 @@
 // The game manager in the real game scenes, loaded as the game loads them.
+#include "app/engine_registration.h"
 #include "audio/game_audio_components.h"
 #include "core/core_components.h"
 #include "core/game_event.h"
@@ -13,7 +14,6 @@
 #include "platform/scene/time.h"
 #include "world/world_components.h"
 
-#include "app/engine_registration.h"
 #include <gtest/gtest.h>
 
 #include <string>

@@ -4,8 +4,9 @@
 #include "platform/scene/time.h"
 #include "player_fixture.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace ph {
 namespace {

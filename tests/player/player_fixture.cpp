@@ -1,5 +1,6 @@
 #include "player_fixture.h"
 
+#include "../world/world_fixture.h"
 #include "audio/audio_manager.h"
 #include "core/game_event.h"
 #include "core/game_mode_state.h"
@@ -9,7 +10,6 @@
 #include "platform/render/camera.h"
 #include "platform/scene/time.h"
 
-#include "../world/world_fixture.h"
 #include <gtest/gtest.h>
 
 #include <cmath>

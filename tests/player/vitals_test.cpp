@@ -5,11 +5,11 @@
 #include "platform/content/scene_loader.h"
 #include "platform/input/input.h"
 #include "platform/scene/time.h"
+#include "player_fixture.h"
 #include "world/destructible_goods.h"
 #include "world/foods.h"
 #include "world/toxic.h"
 
-#include "player_fixture.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

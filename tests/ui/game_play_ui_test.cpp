@@ -1,11 +1,11 @@
 // The HUD's tip banner from its real template: one tip at a time, each for one run of its animation.
 #include "ui/game_play_ui.h"
 
+#include "../world/world_fixture.h"
 #include "core/game_event.h"
 #include "platform/content/scene_loader.h"
 #include "platform/scene/time.h"
 
-#include "../world/world_fixture.h"
 #include <gtest/gtest.h>
 
 namespace ph {

@@ -46,7 +46,7 @@ protected:
         const Status r = SceneLoader::LoadAndSwitch(Write("Here.json", R"({"name": "Here", "objects": [
             {"name": "InHere"},
             {"template": "UI/LoadSceneUI", "name": "LoadSceneUI", "active": false}]})"),
-                                                        scene);
+                                                    scene);
         ASSERT_TRUE(r.ok()) << r.message();
         screen = scene.FindIncludingInactive("LoadSceneUI");
         ASSERT_NE(screen, nullptr);

@@ -2,7 +2,6 @@
 #include "world/door.h"
 
 #include "platform/physics/physics.h"
-
 #include "world_fixture.h"
 
 namespace ph {

@@ -2,7 +2,6 @@
 #include "world/foods.h"
 
 #include "platform/render/particle_system.h"
-
 #include "world_fixture.h"
 
 namespace ph {

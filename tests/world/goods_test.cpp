@@ -1,7 +1,6 @@
 // Breakable goods and food packs from their real templates.
-#include "world/destructible_goods.h"
-
 #include "platform/physics/physics.h"
+#include "world/destructible_goods.h"
 #include "world/foods.h"
 #include "world/foods_pack.h"
 #include "world_fixture.h"

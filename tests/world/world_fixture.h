@@ -1,13 +1,13 @@
 #pragma once
 // Shared set-up of the world-object tests: the game's registry and content, clean time.
 
+#include "app/engine_registration.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/load_steps.h"
 #include "platform/content/scene_loader.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 
-#include "app/engine_registration.h"
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,14 +1,15 @@
 // ph_skygen OUT_DIR: writes the day, dusk and night sky panoramas as OUT_DIR/<name>.png.
 // Same program, same bytes: no clock, no environment, hashed noise only.
 
+#include "../common/generated_file.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "../common/generated_file.h"
-
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "sky.h"
+
 #include <stb_image_write.h>
 
 namespace {

@@ -1,6 +1,7 @@
 // ph_synth OUT_DIR: writes every clip the game plays as OUT_DIR/<name>.wav (16-bit PCM, mono,
 // 22050 Hz). Same program, same bytes: no clock, no environment, seeded noise only.
 
+#include "../common/generated_file.h"
 #include "clip_list.h"
 #include "clips.h"
 
@@ -11,8 +12,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "../common/generated_file.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // request's argument to "AndroidObj", just as the phone's host does. Closed early, it reports
 // nothing. Other host methods are only logged; "QuitGame" raises quitRequested() for the app.
 
-#include <string>
-
 #include "platform/host/host_bridge.h"
+
+#include <string>
 
 namespace ph {
 

@@ -1,10 +1,10 @@
 #pragma once
 // A host for tests: records every call and delivers host reports only when the test asks.
 
+#include "platform/host/host_bridge.h"
+
 #include <string>
 #include <vector>
-
-#include "platform/host/host_bridge.h"
 
 namespace ph {
 

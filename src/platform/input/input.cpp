@@ -141,8 +141,9 @@ float Input::GetAxis(std::string_view name) {
         component = 1;
     else
         return 0.f;
-    float sum = component == 0 ? KeyAxis(Key::D, Key::Right, Key::PadDpadRight, Key::A, Key::Left, Key::PadDpadLeft)
-                               : KeyAxis(Key::W, Key::Up, Key::PadDpadUp, Key::S, Key::Down, Key::PadDpadDown);
+    float sum = component == 0
+                    ? KeyAxis(Key::D, Key::Right, Key::PadDpadRight, Key::A, Key::Left, Key::PadDpadLeft)
+                    : KeyAxis(Key::W, Key::Up, Key::PadDpadUp, Key::S, Key::Down, Key::PadDpadDown);
     for (const Vec2& source : S().axes) sum += source[component];
     return std::clamp(sum, -1.f, 1.f);
 }

@@ -1,8 +1,8 @@
 #include "platform/input/scripted_input.h"
 
-#include <algorithm>
-
 #include "platform/scene/time.h"
+
+#include <algorithm>
 
 namespace ph {
 
@@ -64,15 +64,33 @@ void ScriptedInput::Rewind() {
 void ScriptedInput::Apply(const Step& step) {
     using K = Step::Kind;
     switch (step.kind) {
-        case K::Axes: Input::SetAxes(AxisSource::Script, step.value); break;
-        case K::KeyDown: Input::SetKey(step.key, true); break;
-        case K::KeyUp: Input::SetKey(step.key, false); break;
-        case K::MouseDown: Input::SetMouseButton(step.button, true); break;
-        case K::MouseUp: Input::SetMouseButton(step.button, false); break;
-        case K::Pointer: Input::SetPointerPosition(step.value); break;
-        case K::TouchDown: Input::TouchDown(step.fingerId, step.value); break;
-        case K::TouchMove: Input::TouchMove(step.fingerId, step.value); break;
-        case K::TouchUp: Input::TouchUp(step.fingerId, step.value); break;
+        case K::Axes:
+            Input::SetAxes(AxisSource::Script, step.value);
+            break;
+        case K::KeyDown:
+            Input::SetKey(step.key, true);
+            break;
+        case K::KeyUp:
+            Input::SetKey(step.key, false);
+            break;
+        case K::MouseDown:
+            Input::SetMouseButton(step.button, true);
+            break;
+        case K::MouseUp:
+            Input::SetMouseButton(step.button, false);
+            break;
+        case K::Pointer:
+            Input::SetPointerPosition(step.value);
+            break;
+        case K::TouchDown:
+            Input::TouchDown(step.fingerId, step.value);
+            break;
+        case K::TouchMove:
+            Input::TouchMove(step.fingerId, step.value);
+            break;
+        case K::TouchUp:
+            Input::TouchUp(step.fingerId, step.value);
+            break;
     }
 }
 

@@ -10,10 +10,10 @@
 // Steps due at the same moment apply in the order they were added. Axes set by a script go to
 // AxisSource::Script and hold until the script sets them again.
 
+#include "platform/input/input.h"
+
 #include <cstddef>
 #include <vector>
-
-#include "platform/input/input.h"
 
 namespace ph {
 

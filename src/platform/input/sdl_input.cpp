@@ -1,11 +1,11 @@
 #include "platform/input/sdl_input.h"
 
+#include "platform/input/input.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <map>
-
-#include "platform/input/input.h"
 
 namespace ph {
 namespace {
@@ -14,54 +14,90 @@ Key KeyFromScancode(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return Key(int(Key::A) + (code - SDL_SCANCODE_A));
     if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
         return Key(int(Key::Digit1) + (code - SDL_SCANCODE_1));
-    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return Key(int(Key::F1) + (code - SDL_SCANCODE_F1));
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
+        return Key(int(Key::F1) + (code - SDL_SCANCODE_F1));
     switch (code) {
-        case SDL_SCANCODE_0: return Key::Digit0;
-        case SDL_SCANCODE_UP: return Key::Up;
-        case SDL_SCANCODE_DOWN: return Key::Down;
-        case SDL_SCANCODE_LEFT: return Key::Left;
-        case SDL_SCANCODE_RIGHT: return Key::Right;
-        case SDL_SCANCODE_SPACE: return Key::Space;
+        case SDL_SCANCODE_0:
+            return Key::Digit0;
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return Key::Return;
-        case SDL_SCANCODE_ESCAPE: return Key::Escape;
-        case SDL_SCANCODE_TAB: return Key::Tab;
-        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-        case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-        case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
-        case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
-        default: return Key::None;
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::Return;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_TAB:
+            return Key::Tab;
+        case SDL_SCANCODE_BACKSPACE:
+            return Key::Backspace;
+        case SDL_SCANCODE_LSHIFT:
+            return Key::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return Key::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return Key::LeftCtrl;
+        case SDL_SCANCODE_RCTRL:
+            return Key::RightCtrl;
+        default:
+            return Key::None;
     }
 }
 
 Key KeyFromButton(Uint8 button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return Key::PadA;
-        case SDL_CONTROLLER_BUTTON_B: return Key::PadB;
-        case SDL_CONTROLLER_BUTTON_X: return Key::PadX;
-        case SDL_CONTROLLER_BUTTON_Y: return Key::PadY;
-        case SDL_CONTROLLER_BUTTON_BACK: return Key::PadBack;
-        case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::PadLeftShoulder;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::PadRightShoulder;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return Key::PadLeftStick;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return Key::PadRightStick;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::PadDpadUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::PadDpadDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::PadDpadLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::PadDpadRight;
-        default: return Key::None;
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::PadA;
+        case SDL_CONTROLLER_BUTTON_B:
+            return Key::PadB;
+        case SDL_CONTROLLER_BUTTON_X:
+            return Key::PadX;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return Key::PadY;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return Key::PadBack;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Key::PadStart;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return Key::PadLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return Key::PadRightShoulder;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return Key::PadLeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return Key::PadRightStick;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return Key::PadDpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return Key::PadDpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key::PadDpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key::PadDpadRight;
+        default:
+            return Key::None;
     }
 }
 
 MouseButton MouseButtonFromSdl(Uint8 button, bool* known) {
     *known = true;
     switch (button) {
-        case SDL_BUTTON_LEFT: return MouseButton::Left;
-        case SDL_BUTTON_RIGHT: return MouseButton::Right;
-        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-        default: *known = false; return MouseButton::Left;
+        case SDL_BUTTON_LEFT:
+            return MouseButton::Left;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::Right;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        default:
+            *known = false;
+            return MouseButton::Left;
     }
 }
 
@@ -93,9 +129,7 @@ struct SdlInput::Impl {
     }
 
     // SDL touch, normalised 0..1 over the window, y down -> our pixels, y up.
-    Vec2 FromNormalised(float x, float y) const {
-        return Vec2(x * float(pixelW), (1.f - y) * float(pixelH));
-    }
+    Vec2 FromNormalised(float x, float y) const { return Vec2(x * float(pixelW), (1.f - y) * float(pixelH)); }
 
     int FingerFor(SDL_FingerID id, bool create) {
         if (auto it = fingers.find(id); it != fingers.end()) return it->second;
@@ -216,11 +250,20 @@ bool SdlInput::HandleEvent(const void* sdlEvent) {
         case SDL_CONTROLLERAXISMOTION: {
             const float v = AxisValue(e.caxis.value);
             switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: im.sticks[e.caxis.which].x = v; break;
-                case SDL_CONTROLLER_AXIS_LEFTY: im.sticks[e.caxis.which].y = -v; break;  // SDL's y is down
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: Input::SetKey(Key::PadLeftTrigger, v > 0.5f); return true;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: Input::SetKey(Key::PadRightTrigger, v > 0.5f); return true;
-                default: return true;
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    im.sticks[e.caxis.which].x = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    im.sticks[e.caxis.which].y = -v;
+                    break;  // SDL's y is down
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    Input::SetKey(Key::PadLeftTrigger, v > 0.5f);
+                    return true;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    Input::SetKey(Key::PadRightTrigger, v > 0.5f);
+                    return true;
+                default:
+                    return true;
             }
             im.PublishStick(stickDeadZone);
             return true;
@@ -236,13 +279,15 @@ bool SdlInput::HandleEvent(const void* sdlEvent) {
                 im.pixelW = im.windowW, im.pixelH = im.windowH;
                 im.QueryWindow(e.window.windowID);  // drawable size, if the window is known
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                       e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                       e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                       e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                 // A hidden page (the browser) is one more way to lose the player: it pauses the game too.
                 im.ReleaseEverything();
                 Input::NotifyFocusLost();
             }
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -3,12 +3,12 @@
 // The box is the object's transform (position, rotation, scale) times the authored size; it must
 // enclose the floor it claims.
 
-#include <string>
-
 #include "platform/nav/nav_mesh.h"
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 #include "platform/scene/reflection.h"
+
+#include <string>
 
 namespace ph {
 

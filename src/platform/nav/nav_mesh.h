@@ -110,7 +110,7 @@ public:
     // trusts the bytes' structure: check them first (NavMeshCache keeps a checksum).
     std::vector<uint8_t> Data() const;
     static Result<NavBake> FromData(const std::vector<uint8_t>& data, const NavAgentConfig& config,
-                                     const NavBakeStats& stats);
+                                    const NavBakeStats& stats);
 
     const NavAgentConfig& config() const { return config_; }
     const NavBakeStats& stats() const { return stats_; }

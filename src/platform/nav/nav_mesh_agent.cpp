@@ -1,12 +1,12 @@
 #include "platform/nav/nav_mesh_agent.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "platform/scene/transform.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace ph {
 
@@ -102,7 +102,8 @@ std::vector<Vec3> NavMeshAgent::pathCorners() const {
 bool NavMeshAgent::Warp(const Vec3& position) {
     Sync();
     NavLocation at;
-    if (!mesh_ || !IsFinite(position) || !mesh_->Locate(position - Vec3(0.f, baseOffset, 0.f), &at)) return false;
+    if (!mesh_ || !IsFinite(position) || !mesh_->Locate(position - Vec3(0.f, baseOffset, 0.f), &at))
+        return false;
     location_ = at;
     onMesh_ = true;
     ResetPath();
@@ -229,7 +230,8 @@ void NavMeshAgent::FaceTowards(const Vec3& direction, float dt) {
 float NavMeshAgent::RemainingFrom(const Vec3& point) const {
     if (nextCorner_ >= corners_.size()) return 0.f;
     float total = glm::distance(point, corners_[nextCorner_]);
-    for (size_t i = nextCorner_ + 1; i < corners_.size(); ++i) total += glm::distance(corners_[i - 1], corners_[i]);
+    for (size_t i = nextCorner_ + 1; i < corners_.size(); ++i)
+        total += glm::distance(corners_[i - 1], corners_[i]);
     return total;
 }
 

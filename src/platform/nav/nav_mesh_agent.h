@@ -15,26 +15,26 @@
 // the new position (snapped to the mesh) and re-plans to its destination. There is no avoidance
 // between agents.
 
-#include <memory>
-#include <vector>
-
 #include "platform/nav/nav_mesh.h"
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 #include "platform/scene/reflection.h"
+
+#include <memory>
+#include <vector>
 
 namespace ph {
 
 class NavMeshAgent : public Component {
 public:
     // Authored.
-    float speed = 3.5f;             // top speed, m/s
-    float angularSpeed = 120.f;     // deg/s turning to face the walking direction; 0 never turns
-    float acceleration = 0.f;       // m/s^2; 0 = top speed at once and no braking
-    float stoppingDistance = 0.f;   // metres short of the end that count as arrived
-    float baseOffset = 0.f;         // height of the object's origin above the mesh, metres
-    float radius = 0.25f;           // metres; informational, the mesh is baked for one agent size
-    float height = 1.8f;            // metres; informational
+    float speed = 3.5f;            // top speed, m/s
+    float angularSpeed = 120.f;    // deg/s turning to face the walking direction; 0 never turns
+    float acceleration = 0.f;      // m/s^2; 0 = top speed at once and no braking
+    float stoppingDistance = 0.f;  // metres short of the end that count as arrived
+    float baseOffset = 0.f;        // height of the object's origin above the mesh, metres
+    float radius = 0.25f;          // metres; informational, the mesh is baked for one agent size
+    float height = 1.8f;           // metres; informational
 
     // Set: the agent keeps its path (and keeps planning) but does not move.
     bool isStopped = false;

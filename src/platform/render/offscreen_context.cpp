@@ -4,12 +4,12 @@
 #include "platform/scene/debug_log.h"
 
 #include <SDL.h>
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <epoxy/egl.h>
-#include <epoxy/gl.h>
 #include <utility>
 
 namespace ph {

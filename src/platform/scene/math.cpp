@@ -10,7 +10,8 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
 }
 
 Quat QuatFromEuler(const Vec3& degrees) {
-    return AngleAxis(degrees.y, {0, 1, 0}) * AngleAxis(degrees.x, {1, 0, 0}) * AngleAxis(degrees.z, {0, 0, 1});
+    return AngleAxis(degrees.y, {0, 1, 0}) * AngleAxis(degrees.x, {1, 0, 0}) *
+           AngleAxis(degrees.z, {0, 0, 1});
 }
 
 float WrapAngle360(float degrees) {

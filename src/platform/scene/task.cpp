@@ -1,9 +1,9 @@
 #include "platform/scene/task.h"
 
+#include "platform/scene/time.h"
+
 #include <cstdio>
 #include <exception>
-
-#include "platform/scene/time.h"
 
 namespace ph {
 

@@ -2,7 +2,8 @@
 // Resumable tasks: C++20 coroutines that the scene resumes once per frame, after the frame ticks.
 //
 //   Task Blink(Image* img) {
-//       while (true) { img->SetAlpha(0); co_await WaitSeconds(0.5f); img->SetAlpha(1); co_await NextFrame{}; }
+//       while (true) { img->SetAlpha(0); co_await WaitSeconds(0.5f); img->SetAlpha(1); co_await NextFrame{};
+//       }
 //   }
 //   scene.StartTask(this, Blink(image));
 //

@@ -1,10 +1,9 @@
 #include "platform/ui/canvas.h"
 
-#include "platform/ui/event_system.h"
-
 #include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/event_system.h"
 
 #include <algorithm>
 #include <cmath>

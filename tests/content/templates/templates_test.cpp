@@ -2,17 +2,6 @@
 // builds and runs, its animators name what the game looks up and pose bones that exist, and the
 // objects the game finds by path, tag and layer are where it looks for them.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <map>
-#include <set>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include "app/engine_registration.h"
 #include "camera/look_target.h"
 #include "humans/bag.h"
@@ -21,7 +10,6 @@
 #include "humans/insecticide.h"
 #include "humans/spray.h"
 #include "navigation/nav_mesh_ai.h"
-#include "player/bumps.h"
 #include "platform/anim/aim_ik.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
@@ -40,8 +28,8 @@
 #include "platform/render/texture_2d.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/scene.h"
+#include "player/bumps.h"
 
-#include "app/engine_registration.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -203,7 +191,10 @@ TEST_F(Templates, ControllersNameTheStatesParametersAndLayersTheGameUses) {
     const ControllerNeeds table[] = {
         {"Human", {human, {"Strike"}}, {{"Forward", P::Float}}, {0.f, 0.4f, 1.f}},
         {"Girl", {human, {"Strike"}}, {{"Forward", P::Float}}, {0.f, 0.4f, 1.f}},
-        {"Woman", {woman, {"Strike"}}, {{"Forward", P::Float}, {"InFear", P::Bool}, {"InBed", P::Bool}}, {0.f, 0.4f, 1.f}},
+        {"Woman",
+         {woman, {"Strike"}},
+         {{"Forward", P::Float}, {"InFear", P::Bool}, {"InBed", P::Bool}},
+         {0.f, 0.4f, 1.f}},
         {"HumanSleep", {{"Sleep", "LeftSleep"}, {"Swat"}}, {{"ToLeftSleep", P::Bool}}, {}},
         {"Cockroach",
          {creature},
@@ -278,8 +269,10 @@ const char* const kHead = "Root/Hips/Spine/Chest/Neck/Head";
 const char* const kHandR = "Root/Hips/Spine/Chest/UpperArmR/ForearmR/HandR";
 
 TEST_F(Templates, HumansHaveAnAwakeAndASleepingModelWithTheMarkersTheGameFinds) {
-    const HumanPaths humans[] = {{"Man", "Human", "SkinHandR", true}, {"Woman", "Woman", "SkinHandR", true},
-                                 {"Girl", "Girl", "SkinHandR", true}, {"Expert", "Human", "ClothHandR", false}};
+    const HumanPaths humans[] = {{"Man", "Human", "SkinHandR", true},
+                                 {"Woman", "Woman", "SkinHandR", true},
+                                 {"Girl", "Girl", "SkinHandR", true},
+                                 {"Expert", "Human", "ClothHandR", false}};
     std::map<std::string, float> height;
     for (const HumanPaths& h : humans) {
         SCOPED_TRACE(h.name);
@@ -302,7 +295,8 @@ TEST_F(Templates, HumansHaveAnAwakeAndASleepingModelWithTheMarkersTheGameFinds) 
         RigidBody* body = o.GetComponent<RigidBody>();
         ASSERT_TRUE(body);
         EXPECT_TRUE(body->isKinematic);
-        EXPECT_TRUE(o.GetComponent<NavMeshAgent>() && o.GetComponent<AudioSource>() && o.GetComponent<NavMeshAI>());
+        EXPECT_TRUE(o.GetComponent<NavMeshAgent>() && o.GetComponent<AudioSource>() &&
+                    o.GetComponent<NavMeshAI>());
         // The class carries its own Human, bound to this human's eye and parts, with sane distances.
         auto* self = o.GetComponent<HumanCharacter>();
         ASSERT_TRUE(self);
@@ -310,7 +304,8 @@ TEST_F(Templates, HumansHaveAnAwakeAndASleepingModelWithTheMarkersTheGameFinds) 
         EXPECT_EQ(self->hp(), human.hp);
         EXPECT_GT(human.hp, 0);
         EXPECT_EQ(human.eye.get(), &At(o, std::string("Awake/") + kHead + "/Eye"));
-        EXPECT_TRUE(human.animator && human.meshAgent && human.meshAI && human.strikeSolver && human.audioSource);
+        EXPECT_TRUE(human.animator && human.meshAgent && human.meshAI && human.strikeSolver &&
+                    human.audioSource);
         EXPECT_LT(human.targetDis, human.attackDis);
         EXPECT_LT(human.walkSpeed, human.runSpeed);
         EXPECT_LE(human.minPathIntervalTime, human.maxPathIntervalTime);
@@ -323,10 +318,12 @@ TEST_F(Templates, HumansHaveAnAwakeAndASleepingModelWithTheMarkersTheGameFinds) 
         EXPECT_EQ(std::string(h.handR).rfind("Skin", 0) == 0, h.strikesByHand) << "bare hands strike";
         // Hit volumes: the man's and the woman's striking hands, and every sleeper's swatting hand.
         const std::string who = h.name;
-        EXPECT_EQ(At(o, std::string("Awake/") + kHandR + "/" + h.handR).GetComponent<HumanWeapon>() != nullptr,
-                  who == "Man" || who == "Woman");
-        EXPECT_EQ(At(o, std::string("Sleep/Pose/") + kHandR + "/" + h.handR).GetComponent<HumanWeapon>() != nullptr,
-                  who != "Expert");
+        EXPECT_EQ(
+            At(o, std::string("Awake/") + kHandR + "/" + h.handR).GetComponent<HumanWeapon>() != nullptr,
+            who == "Man" || who == "Woman");
+        EXPECT_EQ(
+            At(o, std::string("Sleep/Pose/") + kHandR + "/" + h.handR).GetComponent<HumanWeapon>() != nullptr,
+            who != "Expert");
 
         // Every collider is a body part tagged "Human" on the humans' layer; both models have bare skin.
         for (GameObject* model : {&awake, &sleep}) {

@@ -1,7 +1,8 @@
 #include "platform/anim/animator.h"
-#include "platform/anim/animator_controller.h"
 
+#include "platform/anim/animator_controller.h"
 #include "rig_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "platform/anim/look_at_ik.h"
 #include "platform/anim/strike_ik.h"
-
 #include "rig_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace ph::test {

@@ -6,8 +6,8 @@
 #include "platform/scene/debug_log.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
-
 #include "wav_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -2,8 +2,8 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/debug_log.h"
-
 #include "wav_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

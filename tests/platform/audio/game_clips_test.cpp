@@ -1,7 +1,7 @@
 #include "platform/audio/clip_store.h"
-
 #include "synth/clip_list.h"
 #include "wav_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include "platform/host/desktop_host.h"
 #include "platform/host/test_host.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ph {
 namespace {

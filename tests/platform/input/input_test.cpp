@@ -1,14 +1,14 @@
 #include "platform/input/input.h"
 
+#include "platform/input/scripted_input.h"
+#include "platform/scene/time.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <sstream>
-
-#include "platform/input/scripted_input.h"
-#include "platform/scene/time.h"
 
 namespace ph {
 namespace {
@@ -34,15 +34,24 @@ TEST_F(InputTest, TouchPhasesAgeFrameByFrame) {
         std::vector<Seen> expected;  // in index order
     };
     const Frame frames[] = {
-        {[] { Input::TouchDown(1, {100, 100}); }, {{1, TouchPhase::Began, {0, 0}}}},
-        {[] { Input::TouchDown(2, {500, 80}); }, {{1, TouchPhase::Stationary, {0, 0}}, {2, TouchPhase::Began, {0, 0}}}},
+        {[] {
+             Input::TouchDown(1, {100, 100});
+         },
+         {{1, TouchPhase::Began, {0, 0}}}},
+        {[] {
+             Input::TouchDown(2, {500, 80});
+         },
+         {{1, TouchPhase::Stationary, {0, 0}}, {2, TouchPhase::Began, {0, 0}}}},
         {[] {
              Input::TouchMove(1, {110, 90});
              Input::TouchMove(1, {130, 70});  // deltas add up over the frame
              Input::TouchMove(2, {500, 80});  // no change: not a move
          },
          {{1, TouchPhase::Moved, {30, -30}}, {2, TouchPhase::Stationary, {0, 0}}}},
-        {[] { Input::TouchUp(1, {130, 70}); }, {{1, TouchPhase::Ended, {0, 0}}, {2, TouchPhase::Stationary, {0, 0}}}},
+        {[] {
+             Input::TouchUp(1, {130, 70});
+         },
+         {{1, TouchPhase::Ended, {0, 0}}, {2, TouchPhase::Stationary, {0, 0}}}},
         // The ended finger is gone, so finger 2 moves up to index 0; a tap within one frame begins...
         {[] {
              Input::TouchDown(3, {10, 10});
@@ -52,7 +61,10 @@ TEST_F(InputTest, TouchPhasesAgeFrameByFrame) {
          {{2, TouchPhase::Stationary, {0, 0}}, {3, TouchPhase::Began, {0, 0}}}},
         // ...and ends on the next frame.
         {[] { Input::TouchCancel(2); }, {{2, TouchPhase::Canceled, {0, 0}}, {3, TouchPhase::Ended, {0, 0}}}},
-        {[] { Input::TouchMove(7, {1, 1}); }, {}},  // unknown finger: nothing
+        {[] {
+             Input::TouchMove(7, {1, 1});
+         },
+         {}},  // unknown finger: nothing
     };
     for (size_t i = 0; i < std::size(frames); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
@@ -146,9 +158,10 @@ TEST_F(InputTest, OverUIIsAnsweredByTheInstalledQuery) {
 // One line per frame of everything the game can read.
 std::string Snapshot() {
     std::ostringstream out;
-    out << Input::GetAxis("Horizontal") << ',' << Input::GetAxis("Vertical") << " k" << Input::GetKey(Key::Space)
-        << Input::GetKeyDown(Key::Space) << Input::GetKeyUp(Key::Space) << " m" << Input::GetMouseButton(MouseButton::Left)
-        << " p" << Input::mousePosition().x << ',' << Input::mousePosition().y;
+    out << Input::GetAxis("Horizontal") << ',' << Input::GetAxis("Vertical") << " k"
+        << Input::GetKey(Key::Space) << Input::GetKeyDown(Key::Space) << Input::GetKeyUp(Key::Space) << " m"
+        << Input::GetMouseButton(MouseButton::Left) << " p" << Input::mousePosition().x << ','
+        << Input::mousePosition().y;
     for (const Touch& t : Input::touches())
         out << " t" << t.fingerId << ':' << int(t.phase) << '@' << t.position.x << ',' << t.position.y << 'd'
             << t.deltaPosition.x << ',' << t.deltaPosition.y;

@@ -1,9 +1,9 @@
 #include "platform/input/sdl_input.h"
 
+#include "platform/input/input.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include "platform/input/input.h"
 
 namespace ph {
 namespace {
@@ -104,7 +104,7 @@ TEST_F(SdlInputTest, KeysAndStickDriveTheAxes) {
 
     Stick(SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed fully up
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1.f);
-    Stick(SDL_CONTROLLER_AXIS_LEFTY, 3000);    // resting drift inside the dead zone
+    Stick(SDL_CONTROLLER_AXIS_LEFTY, 3000);  // resting drift inside the dead zone
     EXPECT_EQ(Input::GetAxis("Vertical"), 0.f);
     Stick(SDL_CONTROLLER_AXIS_LEFTY, 0);
     Stick(SDL_CONTROLLER_AXIS_LEFTX, 32767);

@@ -1,11 +1,11 @@
 #include "platform/nav/nav_mesh_agent.h"
 
-#include <gtest/gtest.h>
-
 #include "nav_fixture.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
+
+#include <gtest/gtest.h>
 
 namespace ph {
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/nav/nav_mesh_cache.h"
 
 #include "nav_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

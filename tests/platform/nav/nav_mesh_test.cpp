@@ -1,6 +1,7 @@
 #include "platform/nav/nav_mesh.h"
 
 #include "nav_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

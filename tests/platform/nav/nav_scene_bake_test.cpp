@@ -1,10 +1,10 @@
+#include "nav_fixture.h"
 #include "platform/nav/nav_area_volume.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/scene.h"
 
-#include "nav_fixture.h"
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,4 +1,5 @@
 #include "physics_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace ph {

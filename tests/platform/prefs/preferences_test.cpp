@@ -1,4 +1,5 @@
 #include "platform/prefs/preferences.h"
+
 #include "platform/scene/debug_log.h"
 
 #include <gtest/gtest.h>

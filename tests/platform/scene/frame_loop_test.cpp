@@ -1,7 +1,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
-
 #include "recorder.h"
+
 #include <gtest/gtest.h>
 
 namespace ph {

@@ -25,7 +25,8 @@ TEST_F(LifecycleTest, EveryCreationRunsBeforeAnyStartAndStartBeforeFirstTick) {
     scene.Adopt(staging);
     scene.Frame(1 / 60.f);
 
-    const int lastCreate = std::max({log.IndexOf("a.create"), log.IndexOf("b.create"), log.IndexOf("c.create")});
+    const int lastCreate =
+        std::max({log.IndexOf("a.create"), log.IndexOf("b.create"), log.IndexOf("c.create")});
     const int firstStart = std::min({log.IndexOf("a.start"), log.IndexOf("b.start"), log.IndexOf("c.start")});
     ASSERT_GE(lastCreate, 0);
     EXPECT_LT(lastCreate, firstStart);

@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
+#include "platform/scene/random.h"
 
 #include "platform/scene/math.h"
-#include "platform/scene/random.h"
+
+#include <gtest/gtest.h>
 
 namespace ph {
 namespace {

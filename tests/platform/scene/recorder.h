@@ -1,10 +1,10 @@
 #pragma once
 // A component that writes every hook it receives into a shared log, for order tests.
 
+#include "platform/scene/scene.h"
+
 #include <string>
 #include <vector>
-
-#include "platform/scene/scene.h"
 
 namespace ph::test {
 

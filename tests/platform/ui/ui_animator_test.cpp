@@ -3,7 +3,6 @@
 #include "platform/ui/ui_animator.h"
 
 #include "platform/scene/debug_log.h"
-
 #include "ui_fixture.h"
 
 namespace ph::test {

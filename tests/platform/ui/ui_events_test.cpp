@@ -3,7 +3,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/virtual_joystick.h"
-
 #include "ui_fixture.h"
 
 namespace ph::test {

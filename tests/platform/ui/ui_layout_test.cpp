@@ -4,7 +4,6 @@
 
 #include "platform/ui/text.h"
 #include "platform/ui/ui_animator.h"
-
 #include "ui_fixture.h"
 
 #include <cmath>
