@@ -75,6 +75,9 @@ private:
         Hunted,
         ToSkin,
         Suck,
+        Escape,
+        Evolve,
+        DriveOut,
         Done,
         Roam
     };
@@ -121,9 +124,28 @@ private:
     // attaches, and sucks until a unit of blood comes or the human shakes it off.
     void ToSkin(float now);
     void Suck(float now);
+    // Evolution (mosquito_evolution.cpp): lets go and flies off when struck or pursued; spends the
+    // blood through the evolution panel's buttons and buys each level as it comes on offer; at level 3
+    // flies close to each human in turn until the household has left, and reports the win.
+    void Escape(float now);
+    void Evolve(float now);
+    void DriveOut(float now);
+    // The blood still wanted of each ordinary human ([0] girl, [1] woman, [2] man) to complete the
+    // tracks, and whether the panel has a level on offer for what is held.
+    int BloodWanted(int item) const;
+    bool LevelAffordable() const;
+    // Whether the blood of one human is already enough for its share of the next level.
+    bool LevelAffordableWith(int item) const;
+    // A tap on a UI control: finger down this frame, up on the next.
+    bool Tap(const Component& control);
+    static int HudCounter(int item);
+    static int HudHealth();
     // Steers the flight towards a point: the camera-relative joystick and the fly keys (held while the
     // point is more than heightBand metres above or below).
     void FlyTowards(const Vec3& gap, float heightBand = 0.08f);
+    // Flies towards a goal along the floor's path raised to flight height (through the doors, not
+    // into the walls between rooms); true once the path is flown and the last stretch is straight.
+    bool FlyVia(const Vec3& goal, float now);
     // What the HUD shows: the attach button's detach face, the sucking slider, the blood counters.
     static bool HudShowsAttached();
     static bool HudShowsSucking();
@@ -139,6 +161,7 @@ private:
     Scene& scene_;
     Phase phase_ = Phase::Start;
     float phaseStart_ = 0.f;
+    bool fresh_ = false;  // the phase was entered and has not run yet
     float lastTip_ = -10.f;
     bool hudTipShown_ = false;
     Vec3 wallPoint_{0.f}, wallNormal_{0.f};
@@ -163,6 +186,20 @@ private:
     int landings_ = 0;     // attempts to attach
     int unitsBefore_ = 0;  // blood units the HUD showed when sucking began
     float pressedAt_ = -10.f;
+    // Evolution.
+    int spent_[3] = {0, 0, 0};  // units spent per ordinary blood type, as the item buttons
+    int levelBought_ = 0;
+    int lastHp_ = 0;
+    bool wasPursued_ = false;
+    bool fingerDown_ = false;
+    Vec2 fingerAt_{0.f};
+    float panelOpened_ = -1.f;
+    int units_ = 0;  // blood units sucked in all
+    std::string feedOwner_;
+    Vec3 routeGoal_{0.f};
+    float routePlanned_ = -100.f;
+    Ref<GameObject> driveTarget_;
+    std::vector<std::pair<Ref<GameObject>, float>> visited_;
     // The hunt.
     bool hunting_ = false;
     Vec3 aim_{0.f};  // where the climb is headed: above the food, or above the prey's bed
