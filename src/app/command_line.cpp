@@ -38,10 +38,12 @@ const char* UsageText() {
     return "usage: pesthouse [options]\n"
            "  --headless          run without a window or sound device and print a report\n"
            "  --scene NAME|PATH   scene to run (a name under content/scenes, or a .json path)\n"
-           "  --seconds N         game seconds to run headless, up to 144000 (default 10; with --bot, until it is\n"
+           "  --seconds N         game seconds to run headless, up to 144000 (default 10; with --bot, until "
+           "it is\n"
            "                      done, at most five game days; --bot with --seconds plays on past its goal\n"
            "                      until N)\n"
            "  --bot               headless: a scripted player plays the creature and reports what it did\n"
+           "  --bot-first-blood   --bot whose mosquito stops at its first unit of blood (a short run)\n"
            "  --seed N            seed of the random source (default 1)\n"
            "  --data-dir DIR      where the preferences store lives\n"
            "  --content-dir DIR   content root (default: the built-in content)\n"
@@ -82,6 +84,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         } else if (arg == "--bot") {
             cl.bot = true;
             cl.headless = true;
+        } else if (arg == "--bot-first-blood") {
+            cl.bot = true;
+            cl.headless = true;
+            cl.botFirstBlood = true;
         } else if (arg == "--free-fly") {
             cl.freeFly = true;
         } else if (arg == "--verbose") {

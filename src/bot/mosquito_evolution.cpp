@@ -5,6 +5,8 @@
 #include "core/game_manager.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav_mesh_system.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/raycast_hit.h"
 #include "platform/scene/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
@@ -23,15 +25,15 @@ namespace ph {
 namespace {
 
 constexpr int kFinger = 7;
-constexpr int kTrackUnits = 20 + 40 + 60;       // a complete track
+constexpr int kTrackUnits = 20 + 40 + 60;                    // a complete track
 constexpr int kUnitsForLevel[4] = {0, 20, 60, kTrackUnits};  // spent per track for levels 0-3
 constexpr float kEscapeSeconds = 8.f;
-constexpr float kPanelSettle = 1.f;   // s for the panel's opening animation
-constexpr float kDriveOutReach = 2.f;  // closer than the 3 m the humans stand, for a moving human
-constexpr float kFlightHeight = 1.f;   // over tables and beds, under the door lintels
+constexpr float kPanelSettle = 1.f;     // s for the panel's opening animation
+constexpr float kDriveOutReach = 2.f;   // closer than the 3 m the humans stand, for a moving human
+constexpr float kFlightHeight = 1.f;    // over tables and beds, under the door lintels
 constexpr float kTurnClearance = 0.3f;  // m from a corner of the path
-constexpr float kReplanEvery = 20.f;   // s: a path that has not brought it there is planned again
-constexpr float kRevisitAfter = 40.f;  // s before a human still in the house is flown to again
+constexpr float kReplanEvery = 20.f;    // s: a path that has not brought it there is planned again
+constexpr float kRevisitAfter = 40.f;   // s before a human still in the house is flown to again
 
 std::string Clock() {
     const GameManager* gm = GameManager::instance;
@@ -73,12 +75,15 @@ int PlayerBot::HudCounter(int item) {
 }
 
 int PlayerBot::BloodWanted(int item) const {
+    // One unit of the expert's blood buys the special level, which drives the humans out as well.
+    if (item == 3) return levelBought_ < 3 && expertUnits_ == 0 ? 1 : 0;
     if (item < 0 || item > 2) return 0;
     return std::max(0, kTrackUnits - spent_[item] - HudCounter(item));
 }
 
 bool PlayerBot::LevelAffordable() const {
-    if (levelBought_ >= 3) return false;
+    if (levelBought_ >= 3 || Time::time() < evolveAgainAt_) return false;
+    if (expertUnits_ > 0) return true;
     const int next = kUnitsForLevel[levelBought_ + 1];
     for (int i = 0; i < 3; ++i)
         if (spent_[i] + HudCounter(i) < next) return false;
@@ -99,8 +104,23 @@ bool PlayerBot::FlyVia(const Vec3& goal, float now) {
         const NavMesh* mesh = SceneNavMesh(scene_);
         Vec3 from, to;
         NavPath path;
-        if (mesh && mesh->SamplePosition(flat(p), 1.5f, "", &from) && mesh->SamplePosition(flat(goal), 1.5f, "", &to) &&
-            mesh->FindPath(from, to, &path)) {
+        // The floor under the mosquito, on its side of the wall: the nearest point of the mesh may lie
+        // in the next room when it hangs against a wall.
+        bool start = false;
+        PhysicsWorld* world = scene_.GetSystem<PhysicsWorld>();
+        for (const float r : {0.3f, 0.6f, 1.f, 1.5f}) {
+            if (!mesh || !mesh->SamplePosition(flat(p), r, "", &from)) continue;
+            const Vec3 over(from.x, p.y, from.z);
+            bool open = true;
+            if (world && glm::distance(over, p) > 1e-3f)
+                for (const RaycastHit& hit : world->RaycastAll(p, over - p, glm::distance(over, p)))
+                    if (!hit.object->root().CompareTag("Player")) open = false;
+            if (open) {
+                start = true;
+                break;
+            }
+        }
+        if (start && mesh->SamplePosition(flat(goal), 1.5f, "", &to) && mesh->FindPath(from, to, &path)) {
             for (size_t i = 1; i < path.corners.size(); ++i)
                 route_.push_back(Vec3(path.corners[i].x, kFlightHeight, path.corners[i].z));
         }
@@ -109,15 +129,11 @@ bool PlayerBot::FlyVia(const Vec3& goal, float now) {
         std::vector<Vec3> wide = route_;
         for (size_t i = 0; i + 1 < route_.size(); ++i) {
             const Vec3 a = i == 0 ? Vec3(p.x, kFlightHeight, p.z) : route_[i - 1];
-            const Vec3 in = SafeNormalize(flat(route_[i] - a)), out = SafeNormalize(flat(route_[i + 1] - route_[i]));
+            const Vec3 in = SafeNormalize(flat(route_[i] - a)),
+                       out = SafeNormalize(flat(route_[i + 1] - route_[i]));
             wide[i] = route_[i] + SafeNormalize(in - out) * kTurnClearance;
         }
         route_ = wide;
-        if (std::getenv("PH_BOT_DEBUG")) {
-            std::string r;
-            for (const Vec3& c : route_) r += "(" + std::to_string(c.x) + "," + std::to_string(c.z) + ") ";
-            Log("plan from (" + std::to_string(p.x) + "," + std::to_string(p.z) + "): " + r + " mesh " + std::to_string(mesh != nullptr));
-        }
     }
     while (routeIndex_ < route_.size() && glm::length(flat(route_[routeIndex_] - p)) < 0.15f) ++routeIndex_;
     // The last corner lies beside the goal: from within a metre of it the way is open.
@@ -186,6 +202,7 @@ void PlayerBot::Evolve(float now) {
         if (held_) Input::SetKey(static_cast<Key>(held_), false);
         held_ = 0;
         panelOpened_ = -1.f;
+        for (int& stock : panelStock_) stock = -1;
     }
     if (!PanelOpen()) {
         if (panelOpened_ >= 0.f) {
@@ -212,12 +229,37 @@ void PlayerBot::Evolve(float now) {
         return;
     }
     if (now - panelOpened_ < kPanelSettle) return;
-    // One unit per tap, each track to its end.
+    // What was spent shows as the stock going down; a tap the panel missed spends nothing.
     for (int i = 0; i < 3; ++i) {
         const Text* stock = i < static_cast<int>(panel->itmes.size()) ? panel->itmes[i].get() : nullptr;
-        const Button* item = i < static_cast<int>(panel->itmeButton.size()) ? panel->itmeButton[i].get() : nullptr;
-        if (!item || TextNumber(stock) <= 0 || spent_[i] >= kTrackUnits) continue;
-        if (Tap(*item)) ++spent_[i];
+        const int now_stock = TextNumber(stock);
+        if (panelStock_[i] >= 0 && now_stock < panelStock_[i]) spent_[i] += panelStock_[i] - now_stock;
+        panelStock_[i] = now_stock;
+    }
+    // One unit per tap, each track to its end; a frame between taps.
+    if (tapGap_) {
+        tapGap_ = false;
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const Button* item =
+            i < static_cast<int>(panel->itmeButton.size()) ? panel->itmeButton[i].get() : nullptr;
+        if (!item || panelStock_[i] <= 0 || spent_[i] >= kTrackUnits) continue;
+        Tap(*item);
+        tapGap_ = true;
+        return;
+    }
+    if (expertUnits_ > 0 && panel->itmeButton.size() > 3 && panel->itmeButton[3]) {
+        if (Tap(*panel->itmeButton[3])) --expertUnits_;
+        specialOffered_ = true;
+        return;
+    }
+    if (specialOffered_ && panel->upLevelButton && panel->upLevelButton->gameObject().activeInHierarchy()) {
+        Tap(*panel->upLevelButton);
+        panelOpened_ = 0.f;
+        levelBought_ = 4;
+        Log("bought the special level 4 with the expert's blood through the panel, with " +
+            std::to_string(spent_[0] + spent_[1] + spent_[2]) + " ordinary units spent" + Clock());
         return;
     }
     if (panel->upLevelButton && panel->upLevelButton->gameObject().activeInHierarchy()) {
@@ -232,10 +274,12 @@ void PlayerBot::Evolve(float now) {
         panelOpened_ = 0.f;
         levelBought_ = std::max(before, steps);
         Log("bought evolution level " + std::to_string(levelBought_) + " through the panel after " +
-            std::to_string(units_) + " units of blood" + Clock());
+            std::to_string(spent_[0] + spent_[1] + spent_[2]) + " units of blood spent" + Clock());
         return;
     }
     if (now - panelOpened_ > kPanelSettle + 0.5f && panel->closeButton) {
+        // Nothing on offer after all: feed a while before looking again.
+        evolveAgainAt_ = now + 30.f;
         Tap(*panel->closeButton);
         // The panel hides on the next frames; leave once it has.
         panelOpened_ = 0.f;

@@ -16,10 +16,10 @@
 namespace ph {
 namespace {
 
-constexpr float kApproachTimeout = 90.f;  // s to reach and attach before trying again
+constexpr float kApproachTimeout = 40.f;  // s to reach and attach before trying again
 constexpr float kSuckTimeout = 400.f;     // s of one sucking session
-constexpr int kMaxLandings = 40;  // failed landings in a row before giving up
-constexpr float kPressEvery = 0.5f;  // s between two presses of the same key
+constexpr int kMaxLandings = 6;           // failed landings in a row before a short run gives up
+constexpr float kPressEvery = 0.5f;       // s between two presses of the same key
 
 struct Head {
     Vec3 centre{0.f};
@@ -43,7 +43,7 @@ bool NearestHead(const Vec3& from, Head* out, Wanted wanted) {
     if (!gm) return false;
     float best = 1e9f;
     for (GameObject* human : {gm->man.get(), gm->woman.get(), gm->girl.get(), gm->expert.get()}) {
-        if (!human || !human->activeInHierarchy() || wanted(ItemOf(*gm, human)) < 0.f) continue;
+        if (!human || !human->activeInHierarchy() || wanted(ItemOf(*gm, human)) == -1.f) continue;
         const Transform* sleep = human->transform().Find("Sleep");
         const bool asleep = sleep && sleep->gameObject().activeInHierarchy();
         human->transform().WalkActive([&](Transform& t) {
@@ -103,13 +103,23 @@ void PlayerBot::ToSkin(float now) {
     // Negative: not wanted; otherwise a penalty in metres for blood already enough for the next level.
     const auto wanted = [this](int item) {
         if (BloodWanted(item) <= 0) return -1.f;
+        if (item == 3) return -200.f;  // the expert's short visit comes first
         return item < 3 && LevelAffordableWith(item) ? 50.f : 0.f;
     };
     if (LevelAffordable()) {
         Enter(Phase::Evolve, now);
         return;
     }
-    if (landings_ >= kMaxLandings || !NearestHead(p, &head, wanted)) {
+    // A short run gives up after a few failed landings; one played to the win keeps trying.
+    if ((firstBloodOnly_ && landings_ >= kMaxLandings) || !NearestHead(p, &head, wanted)) {
+        if (levelBought_ >= 3) {
+            Enter(Phase::DriveOut, now);
+            return;
+        }
+        if (!firstBloodOnly_) {  // nobody to feed on now (the expert away, the rest full): wait
+            Input::SetAxes(AxisSource::Script, Vec2(0.f));
+            return;
+        }
         Log(landings_ >= kMaxLandings ? "gave up feeding" : "no human to feed on");
         Input::SetAxes(AxisSource::Script, Vec2(0.f));
         Enter(Phase::Done, now);
@@ -134,8 +144,8 @@ void PlayerBot::ToSkin(float now) {
     }
     if (now - phaseStart_ > kApproachTimeout) {
         ++landings_;
-        Log(Fmt("could not land %.2f m from the head", glm::distance(head.centre, p) - head.radius) +
-            Fmt(" at (%.2f, %.2f, %.2f)", p.x, p.y, p.z) + Fmt(" head (%.2f, %.2f, %.2f)", head.centre.x, head.centre.y, head.centre.z) + "; tries again");
+        Log(Fmt("could not land, %.2f m from the ", glm::distance(head.centre, p) - head.radius) +
+            head.owner + "'s head; tries again");
         Enter(Phase::ToSkin, now);
         return;
     }
@@ -162,7 +172,13 @@ void PlayerBot::Suck(float now) {
     if (units > unitsBefore_) {
         ++units_;
         landings_ = 0;
-        if (units_ == 1 || units_ % 20 == 0) Log(Fmt("sucked %.0f units of blood", units_));
+        if (units_ == 1) Log("sucked a unit of blood");
+        if (units_ % 20 == 0) Log(Fmt("sucked %.0f units of blood", units_));
+        if (firstBloodOnly_) {
+            Input::SetAxes(AxisSource::Script, Vec2(0.f));
+            Enter(Phase::Done, now);
+            return;
+        }
         unitsBefore_ = units;
         phaseStart_ = now;
         if (LevelAffordable()) {
@@ -177,7 +193,8 @@ void PlayerBot::Suck(float now) {
     const bool newlyPursued = pursued && !wasPursued_;
     wasPursued_ = pursued;
     if (hp < lastHp_ || newlyPursued) {
-        Log(std::string(hp < lastHp_ ? "struck" : "pursued") + Fmt("; lets go and flies off (health %.0f)", hp));
+        Log(std::string(hp < lastHp_ ? "struck" : "pursued") +
+            Fmt("; lets go and flies off (health %.0f)", hp));
         lastHp_ = hp;
         Enter(Phase::Escape, now);
         return;
@@ -185,8 +202,10 @@ void PlayerBot::Suck(float now) {
     lastHp_ = hp;
     if (!HudShowsAttached() || now - phaseStart_ > kSuckTimeout) {
         ++landings_;
-        Log(std::string(HudShowsAttached() ? "sucked too long; lets go" : "shaken off the skin") +
-            Fmt(" (health %.0f, heart rate %.0f)", pm ? pm->hp() : 0, pm ? pm->heartRate : 0));
+        // A unit ends the hold as well (the skin has to be touched afresh): not worth a line.
+        if (landings_ > 1 || units_ == 0)
+            Log(std::string(HudShowsAttached() ? "sucked too long; lets go" : "shaken off the skin") +
+                Fmt(" (health %.0f, heart rate %.0f)", pm ? pm->hp() : 0, pm ? pm->heartRate : 0));
         if (HudShowsAttached()) Press(static_cast<int>(Key::F));
         Enter(Phase::ToSkin, now);
         return;

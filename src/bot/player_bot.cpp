@@ -299,28 +299,50 @@ void PlayerBot::Cockroach(float now) {
 
 const char* PlayerBot::PhaseName() const {
     switch (phase_) {
-        case Phase::Start: return "picking a food";
-        case Phase::ToWall: return "walking to the wall";
-        case Phase::IntoWall: return "walking into the wall";
-        case Phase::UpWall: return "climbing the wall";
-        case Phase::AcrossCeiling: return "crossing the ceiling";
-        case Phase::Drop: return "dropping";
-        case Phase::Upright: return "getting up";
-        case Phase::ToFood: return "walking to the food";
-        case Phase::Eat: return "eating";
-        case Phase::Hunt: return "picking the next sleeper";
-        case Phase::OffFurniture: return "getting down";
-        case Phase::ToPrey: return "waiting above a bed";
-        case Phase::OnPrey: return "biting a sleeper";
-        case Phase::Fly: return "flying";
-        case Phase::Hunted: return "dealing with a hunter";
-        case Phase::ToSkin: return "flying to a human";
-        case Phase::Suck: return "sucking";
-        case Phase::Escape: return "escaping";
-        case Phase::Evolve: return "evolving";
-        case Phase::DriveOut: return "driving the humans out";
-        case Phase::Done: return "done";
-        case Phase::Roam: return "roaming";
+        case Phase::Start:
+            return "picking a food";
+        case Phase::ToWall:
+            return "walking to the wall";
+        case Phase::IntoWall:
+            return "walking into the wall";
+        case Phase::UpWall:
+            return "climbing the wall";
+        case Phase::AcrossCeiling:
+            return "crossing the ceiling";
+        case Phase::Drop:
+            return "dropping";
+        case Phase::Upright:
+            return "getting up";
+        case Phase::ToFood:
+            return "walking to the food";
+        case Phase::Eat:
+            return "eating";
+        case Phase::Hunt:
+            return "picking the next sleeper";
+        case Phase::OffFurniture:
+            return "getting down";
+        case Phase::ToPrey:
+            return "waiting above a bed";
+        case Phase::OnPrey:
+            return "biting a sleeper";
+        case Phase::Fly:
+            return "flying";
+        case Phase::Hunted:
+            return "dealing with a hunter";
+        case Phase::ToSkin:
+            return "flying to a human";
+        case Phase::Suck:
+            return "sucking";
+        case Phase::Escape:
+            return "escaping";
+        case Phase::Evolve:
+            return "evolving";
+        case Phase::DriveOut:
+            return "driving the humans out";
+        case Phase::Done:
+            return "done";
+        case Phase::Roam:
+            return "roaming";
     }
     return "?";
 }
@@ -646,7 +668,8 @@ std::string PlayerBot::Report() const {
     out += Format("  meals: %.0f\n", meals_);
     if (GameModeState::gameMode == GameMode::Cockroach) out += HuntersReport();
     if (phase_ == Phase::Roam)
-        out += Format("  kept playing %.0f s: fled from humans %.0f times\n", roamFrames_ * kRoamFrame, flights_);
+        out += Format("  kept playing %.0f s: fled from humans %.0f times\n", roamFrames_ * kRoamFrame,
+                      flights_);
     return out;
 }
 

@@ -47,6 +47,8 @@ public:
     // Soak runs: once the goal is reached (or given up) the bot keeps playing -- it explores, eats
     // what its head touches and flees from humans nearby -- instead of finishing.
     void KeepPlaying(bool on) { keepPlaying_ = on; }
+    // Short runs: the mosquito is done at its first unit of blood instead of playing to the win.
+    void FirstBloodOnly(bool on) { firstBloodOnly_ = on; }
 
     // Joystick axes (x = "Horizontal", y = "Vertical") that walk a creature on any surface towards a
     // world direction: turn towards it within the plane it stands on, walk once roughly facing it
@@ -189,6 +191,11 @@ private:
     // Evolution.
     int spent_[3] = {0, 0, 0};  // units spent per ordinary blood type, as the item buttons
     int levelBought_ = 0;
+    int expertUnits_ = 0;
+    bool specialOffered_ = false;
+    int panelStock_[3] = {-1, -1, -1};  // the panel's stock texts as last read
+    bool tapGap_ = false;
+    float evolveAgainAt_ = -1.f;  // the expert's blood held, as its tips told
     int lastHp_ = 0;
     bool wasPursued_ = false;
     bool fingerDown_ = false;
@@ -208,6 +215,7 @@ private:
     int bites_ = 0;
     int huntRetries_ = 0;
     bool keepPlaying_ = false;
+    bool firstBloodOnly_ = false;
     // Roaming: the current heading, when it was chosen, whether fleeing, the bot's own random state
     // (so the game's random source sees the same draws as without the bot).
     Vec3 roamHeading_{0.f, 0.f, 1.f};
