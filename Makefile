@@ -6,7 +6,7 @@ ARGS ?=
 # The sub-makes CMake runs would announce every directory they enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: play test bench deps release format clean save-kill-soak fuzz soak sanitized bot-win
+.PHONY: play test bench deps release format clean save-kill-soak fuzz soak sanitized bot-win web serve-web test-web
 
 deps:
 	@tools/install-deps
@@ -74,6 +74,21 @@ save-kill-soak: deps
 # Rewrites the C++ files of src/ tests/ bench/ tools/ as .clang-format says; `make test` checks them.
 format: deps
 	@cmake -DSOURCE_DIR=$(CURDIR) -DFIX=ON -P cmake/check_format.cmake
+
+# The browser build (README "In a browser"): the page in build/web/, served on localhost by serve-web.
+WEB_PORT ?= 8080
+web: release
+	@tools/install-web-deps
+	@tools/build-web $(RELEASE_DIR)/pesthouse $(JOBS)
+
+serve-web:
+	@test -f build/web/index.html || { echo "serve-web: no build/web/index.html; run make web first" >&2; exit 1; }
+	@echo "serving build/web on http://localhost:$(WEB_PORT)/ (and this machine's address on the network)"
+	@python3 -m http.server $(WEB_PORT) --bind 0.0.0.0 --directory build/web
+
+# The page in headless Chromium on a phone-sized touch screen.
+test-web: web
+	@tools/web/browser-test build/web
 
 clean:
 	rm -rf build

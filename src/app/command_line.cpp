@@ -60,7 +60,10 @@ const char* UsageText() {
            "  --view NAME         look through the scene's camera View_NAME (a room, the table top, ...)\n"
            "  --free-fly          inspect: drag to look, WASD to move, Q/E down and up, Shift to hurry\n"
            "  --verbose           echo the developer log to stderr\n"
-           "  --fps               print the frame rate once a second (F3 in the window shows it on screen)\n";
+           "  --fps               print the frame rate once a second (F3 in the window shows it on screen)\n"
+           "  --instant-adverts   the desktop's stand-in adverts report watched at once (--bot implies it)\n"
+           "  --watch-advert TYPE ask for a rewarded video at the start: AddHp, AddBlood, UnlockMode2 or\n"
+           "                      UnlockRestoyButton\n";
 }
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -84,10 +87,16 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         } else if (arg == "--bot") {
             cl.bot = true;
             cl.headless = true;
+            cl.instantAdverts = true;
         } else if (arg == "--bot-first-blood") {
             cl.bot = true;
             cl.headless = true;
+            cl.instantAdverts = true;
             cl.botFirstBlood = true;
+        } else if (arg == "--instant-adverts") {
+            cl.instantAdverts = true;
+        } else if (arg == "--watch-advert") {
+            if (const char* v = value("a reward type")) cl.watchAdvert = v;
         } else if (arg == "--free-fly") {
             cl.freeFly = true;
         } else if (arg == "--verbose") {

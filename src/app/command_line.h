@@ -30,7 +30,9 @@ struct CommandLine {
     std::string view;      // --view NAME: look through the scene's camera "View_NAME" (or NAME)
     bool freeFly = false;  // --free-fly: an inspection camera instead of the game's
     bool verbose = false;
-    bool fps = false;  // --fps: log the frame rate once a second
+    bool fps = false;             // --fps: log the frame rate once a second
+    bool instantAdverts = false;  // --instant-adverts: the desktop host's adverts report success at once
+    std::string watchAdvert;      // --watch-advert TYPE: ask for a rewarded video of TYPE at the start
     bool help = false;
     std::string error;  // set when the arguments could not be read
 };

@@ -1,5 +1,6 @@
 #include "app/engine_registration.h"
 
+#include "ads/ads_components.h"
 #include "audio/game_audio_components.h"
 #include "camera/camera_components.h"
 #include "camera/look_components.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/ui_components.h"
 #include "player/player_components.h"
 #include "ui/game_ui_components.h"
+#include "ui/guide_components.h"
 #include "ui/menu_ui_components.h"
 #include "world/world_components.h"
 
@@ -54,6 +56,8 @@ void RegisterAllComponents(TypeRegistry& registry) {
     RegisterCameraComponents(registry);
     RegisterGameUiComponents(registry);
     RegisterMenuUiComponents(registry);
+    RegisterAdsComponents(registry);
+    RegisterGuideComponents(registry);
 }
 
 void InstallLoadSteps() {

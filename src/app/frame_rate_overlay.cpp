@@ -19,6 +19,8 @@ constexpr const char* kPrefKey = "ShowFrameRate";
 
 FrameRateOverlay* FrameRateOverlay::Attach(Scene& scene, bool log) {
     GameObject* root = scene.NewObject("FrameRate");
+    // The counter belongs to the run, not to a scene: it stays when the menu loads a game.
+    scene.DontDestroyOnLoad(root);
     root->AddComponent<Canvas>();  // made last, so drawn over the game's own UI
     GameObject* label = scene.NewObject("FrameRateText", &root->transform());
     auto* rect = label->AddComponent<RectTransform>();
@@ -63,16 +65,17 @@ void FrameRateOverlay::OnTick() {
     std::snprintf(buf, sizeof buf, "%.0f fps  %.1f ms mean  %.1f ms worst", fps_, 1000.0 * span / frames_,
                   1000.0 * worst_);
     line_ = buf;
-    if (text_) {
-        text_->text = line_;
-        // Where the player is, for whoever tests a route by hand.
-        if (GameObject* player = scene()->FindWithTag("Player")) {
-            const Vec3 p = player->transform().position();
-            std::snprintf(buf, sizeof buf, "\nplayer at %.2f, %.2f, %.2f", p.x, p.y, p.z);
-            text_->text += buf;
-        }
+    // Where the player is, for whoever tests a route by hand (and the browser test, from the log).
+    std::string where;
+    if (GameObject* player = scene()->FindWithTag("Player")) {
+        const Vec3 p = player->transform().position();
+        std::snprintf(buf, sizeof buf, "player at %.2f, %.2f, %.2f", p.x, p.y, p.z);
+        where = buf;
     }
-    if (log) std::printf("fps: %s\n", line_.c_str()), std::fflush(stdout);
+    if (text_) text_->text = where.empty() ? line_ : line_ + "\n" + where;
+    if (log)
+        std::printf("fps: %s%s%s\n", line_.c_str(), where.empty() ? "" : "  ", where.c_str()),
+            std::fflush(stdout);
     windowStart_ = now;
     frames_ = 0;
     worst_ = 0.0;

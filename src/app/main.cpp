@@ -1,5 +1,6 @@
 // pesthouse: the game's executable.
 
+#include "app/advert_card.h"
 #include "app/command_line.h"
 #include "app/creature_watch.h"
 #include "app/engine_registration.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     if (Preferences::Global().notice() != PrefsNotice::None)
         std::fprintf(stderr, "pesthouse: %s\n", Preferences::Global().noticeText().c_str());
 
-    NavMeshCache::SetDirectory(dataDir + "/cache");
+    NavMeshCache::SetDirectory(NavMeshCache::DefaultDirectory(dataDir));
 
     // Starting a game scene directly plays its mode, as choosing it in the menu would.
     if (cl.scene == "GameMode1") GameModeState::gameMode = GameMode::Cockroach;
@@ -112,6 +113,11 @@ int main(int argc, char** argv) {
 
     // The frame-rate counter in the window (F3), and its log line with --fps.
     if (windowed || cl.fps) FrameRateOverlay::Attach(scene, cl.fps);
+    // The desktop host's stand-in adverts.
+    if (!AttachHostAdverts(scene, cl.instantAdverts, cl.watchAdvert)) {
+        std::fprintf(stderr, "pesthouse: --watch-advert needs a scene with an AdsManager\n");
+        return Finish(scene, 1);
+    }
 
     UiOverlay overlay;
     std::optional<PlayerBot> bot;

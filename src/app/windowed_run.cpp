@@ -8,56 +8,84 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace ph {
 
+namespace {
+
+// What the frames use. It lives on the heap, owned by the frame loop: in the browser RunWindowed's
+// own stack frame is gone once the page has taken over the loop.
+struct WindowedFrames {
+    WindowedRunOptions options;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    SdlInput input;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    uint64_t frames = 0;
+
+    void Finish() {
+        window->MakeCurrent();
+        if (options.onClose) options.onClose();
+        renderer.reset();  // its GL objects go before the context
+    }
+};
+
+}  // namespace
+
 WindowedRunResult RunWindowed(Scene& scene, const WindowedRunOptions& options) {
     WindowedRunResult result;
+    auto run = std::make_shared<WindowedFrames>();
+    run->options = options;
     Result<std::unique_ptr<Window>> opened = Window::Open(options.window);
     if (!opened.ok()) {
         result.error = opened.message();
         return result;
     }
-    std::unique_ptr<Window> window = std::move(*opened);
+    run->window = std::move(*opened);
     Result<std::unique_ptr<Renderer>> started = Renderer::Create();
     if (!started.ok()) {
         result.error = started.message();
         return result;
     }
-    std::unique_ptr<Renderer> renderer = std::move(*started);
+    run->renderer = std::move(*started);
     result.opened = true;
-    renderer->SetOverlay(options.overlay);
-    if (options.onOpen) options.onOpen(*window);
+    run->renderer->SetOverlay(options.overlay);
+    if (options.onOpen) options.onOpen(*run->window);
 
-    SdlInput input;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    while (true) {
+    // In the browser the page runs the frames and RunFrameLoop does not return, so the end of the
+    // run happens inside the last frame.
+    Window::RunFrameLoop([run, &scene] {
+        Window& window = *run->window;
         Input::BeginFrame();
-        input.SetWindowMetrics(window->width(), window->height(), window->drawableWidth(),
-                               window->drawableHeight());
-        const bool open = window->PollEvents([&](const void* e) {
-            input.HandleEvent(e);
-            if (options.onEvent) options.onEvent(e);
+        run->input.SetWindowMetrics(window.width(), window.height(), window.drawableWidth(),
+                                    window.drawableHeight());
+        const bool open = window.PollEvents([&](const void* e) {
+            run->input.HandleEvent(e);
+            if (run->options.onEvent) run->options.onEvent(e);
         });
-        if (!open) break;
+        if (!open) {
+            run->Finish();
+            return false;
+        }
 
-        const auto now = Clock::now();
-        const float dt =
-            std::clamp(std::chrono::duration<float>(now - last).count(), 0.f, options.maxFrameDelta);
-        last = now;
-        GameLoopFrame(scene, *renderer, dt, window->drawableWidth(), window->drawableHeight(),
-                      [&] { window->MakeCurrent(); });
-        window->SwapBuffers();
-        ++result.frames;
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = std::clamp(std::chrono::duration<float>(now - run->last).count(), 0.f,
+                                    run->options.maxFrameDelta);
+        run->last = now;
+        GameLoopFrame(scene, *run->renderer, dt, window.drawableWidth(), window.drawableHeight(),
+                      [&] { window.MakeCurrent(); });
+        window.SwapBuffers();
+        ++run->frames;
         // The menu's quit button asks the host; on desktop the host is the program itself.
         if (auto* desktop = dynamic_cast<const DesktopHost*>(&HostBridge::Current());
-            desktop && desktop->quitRequested())
-            break;
-    }
-    window->MakeCurrent();
-    if (options.onClose) options.onClose();
-    renderer.reset();  // its GL objects go before the context
+            desktop && desktop->quitRequested()) {
+            run->Finish();
+            return false;
+        }
+        return true;
+    });
+    result.frames = run->frames;
     return result;
 }
 

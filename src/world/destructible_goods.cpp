@@ -3,6 +3,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
 #include "world/foods.h"
+#include "world/textures_modfly_by_raycast_hit.h"
 
 #include <vector>
 
@@ -23,7 +24,13 @@ void DestructibleGoods::OnStart() {
     }
 }
 
-void DestructibleGoods::BeAttack(int attackVal) { _hp -= attackVal; }
+void DestructibleGoods::BeAttack(int attackVal) {
+    _hp -= attackVal;
+    // Goods whose surface takes marks show the bite where the biter's mouth met them.
+    if (auto* marks = GetComponent<TexturesModflyByRaycastHit>())
+        if (GameObject* biter = scene()->FindWithTag("Player"))
+            marks->DrawPixelTowards(biter->transform().position());
+}
 
 void DestructibleGoods::OnTick() {
     if (_hp <= 0) {

@@ -6,6 +6,7 @@
 #include "world/door.h"
 #include "world/foods.h"
 #include "world/foods_pack.h"
+#include "world/textures_modfly_by_raycast_hit.h"
 #include "world/toxic.h"
 
 namespace ph {
@@ -18,6 +19,7 @@ void RegisterWorldComponents(TypeRegistry& registry) {
     registry.Add<Foods>("Foods");
     registry.Add<FoodsPack>("FoodsPack");
     registry.Add<Toxic>("Toxic");
+    registry.Add<TexturesModflyByRaycastHit>("TexturesModflyByRaycastHit");
 }
 
 }  // namespace ph

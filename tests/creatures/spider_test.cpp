@@ -74,7 +74,7 @@ TEST_F(SpiderTest, HoldsItsWallCeilingAndTableForMinutesWithoutSlidingOrFalling)
             const Vec3 p = s->transform().position();
             ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
                 << "second " << second;
-            ASSERT_LT(glm::distance(p, start[i]), 0.01f) << "second " << second;
+            ASSERT_LT(glm::distance(p, start[i]), 0.002f) << "second " << second;
             ASSERT_TRUE(s->inGround) << "second " << second;
             EXPECT_GT(glm::dot(s->transform().up(), cases[i].up), 0.999f) << "second " << second;
         }

@@ -22,6 +22,7 @@
 #include "player/player_controller.h"
 #include "player/player_manager.h"
 #include "ui/async_load_scene.h"
+#include "ui/game_play_ui_manager.h"
 #include "ui/main_menu_ui_manager.h"
 #include "ui/texts.h"
 
@@ -36,6 +37,7 @@ namespace ph {
 namespace {
 
 constexpr float kDt = 1.f / 60.f;
+const std::string kPausePanel = "GamePlayUIManager/GamePauseUI/Panel";
 
 class MenuRoundTrip : public testing::Test {
 protected:
@@ -129,12 +131,17 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return scene.name() == next; }));
         Frames(2);  // starts, then the first frame tick (a pending load)
     }
-    // What the pause panel's main-menu button does in a game scene.
+    // The HUD's pause button, then frames until the opened panel has stopped time.
+    void PauseAndWait() {
+        Tap("GamePlayUIManager/GamePlayUI/Pause");
+        ASSERT_TRUE(FramesUntil([&] { return Time::timeScale() == 0.f; }));
+        EXPECT_TRUE(Shown(kPausePanel));
+    }
+    // Back to the title screen the way the pause panel's main-menu button goes.
     void BackToMenu() {
-        GameObject* screen = scene.FindByPath("LoadSceneUI");
-        ASSERT_NE(screen, nullptr);
-        screen->SetActive(true);
-        screen->GetComponent<AsyncLoadScene>()->Load("MainMenu");
+        PauseAndWait();
+        Tap(kPausePanel + "/MainMenu");
+        EXPECT_EQ(Time::timeScale(), 1.f);
         ThroughLoadingScreen("MainMenu");
     }
 
@@ -190,12 +197,24 @@ TEST_F(MenuRoundTrip, NewGameSaveMenuAndContinueFindTheGameAsSaved) {
     gm.day = 2, gm.hour = 20, gm.minute = 12.5f;  // the girl's bedtime
     gm.man->GetComponent<HumanCharacter>()->SetHp(55);
     gm.girl->GetComponent<HumanCharacter>()->human().ChangeToSleepFBX();
-    Frame();
-    const Game saved = Read();
-    ASSERT_TRUE(SaveGame::GameSave(1));
+    // Pause, and resume: time stops once the panel has opened, and runs again.
+    PauseAndWait();
+    Tap(kPausePanel + "/Resume");
     EXPECT_EQ(Time::timeScale(), 1.f);
-
-    BackToMenu();
+    // Pause, save: the game goes on at once. Time stands still while the panel is open, so the game
+    // read there is the one saved.
+    PauseAndWait();
+    const Game saved = Read();
+    Tap(kPausePanel + "/SaveGame");
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    ASSERT_TRUE(SaveGame::HasGameSave(1));
+    EXPECT_TRUE(Shown("GamePlayUIManager/GamePlayUI"));
+    // Pause, main menu: through the loading screen, time running.
+    PauseAndWait();
+    Tap(kPausePanel + "/MainMenu");
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    ThroughLoadingScreen("MainMenu");
+    EXPECT_EQ(Time::timeScale(), 1.f);
     EXPECT_EQ(AudioManagers(), 1u);
     EXPECT_EQ(AudioManager::instance->sound, 0);
     EXPECT_EQ(GameManager::instance, nullptr);
@@ -227,6 +246,15 @@ TEST_F(MenuRoundTrip, NewGameSaveMenuAndContinueFindTheGameAsSaved) {
 }
 
 TEST_F(MenuRoundTrip, TheMosquitosContinueBringsBackItsLevelBloodAndSpeed) {
+    // Mode 2 is covered until the advert that unlocks it has been watched.
+    Tap("MenuCanvas/MainMenuUI/StartGame");
+    ASSERT_TRUE(FramesUntil([&] { return Shown("MenuCanvas/ModeSelectUI"); }));
+    Tap("MenuCanvas/ModeSelectUI/LockMode2");
+    ASSERT_EQ(host.CallsOf("GameVideo1").size(), 1u);
+    ASSERT_TRUE(host.Deliver("AndroidObj", "AdSuccessCallBack", "1"));
+    EXPECT_FALSE(Shown("MenuCanvas/ModeSelectUI/LockMode2"));
+    Tap("MenuCanvas/ModeSelectUI/Back");
+    ASSERT_TRUE(FramesUntil([&] { return Shown("MenuCanvas/MainMenuUI"); }));
     ChooseMode(2);
     ThroughLoadingScreen("GameMode2");
     Frames(60);
@@ -250,6 +278,19 @@ TEST_F(MenuRoundTrip, TheMosquitosContinueBringsBackItsLevelBloodAndSpeed) {
     EXPECT_EQ(GameManager::instance->day, 3);
     // The cockroach's save was never made: its mode still asks nothing.
     EXPECT_FALSE(SaveGame::HasGameSave(1));
+
+    // Lost: the lose screen's continue leads to the title screen through the loading screen.
+    GamePlayUIManager::instance->GameLose();
+    Tap("GamePlayUIManager/GameLoseUI/Continue");
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    ThroughLoadingScreen("MainMenu");
+    // Won, the same way (the win screen keeps coming while the game scene runs).
+    ChooseMode(2, "Continue");
+    ThroughLoadingScreen("GameMode2");
+    GamePlayUIManager::instance->GameWin();
+    Tap("GamePlayUIManager/GameWinUI/Continue");
+    ThroughLoadingScreen("MainMenu");
+    EXPECT_EQ(AudioManagers(), 1u);
 }
 
 TEST_F(MenuRoundTrip, TheBackControlTheHostButtonsAndTheMusicSwitch) {

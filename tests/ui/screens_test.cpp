@@ -4,6 +4,7 @@
 #include "../player/player_fixture.h"
 #include "core/game_event.h"
 #include "platform/input/input.h"
+#include "platform/prefs/preferences.h"
 #include "platform/render/screen.h"
 #include "platform/scene/time.h"
 #include "platform/ui/rect_transform.h"
@@ -160,6 +161,8 @@ TEST_F(ScreensTest, MosquitoButtonsDriveTheirOperationsByTouch) {
 }
 
 TEST_F(ScreensTest, CockroachButtonsDriveTheirOperationsByTouch) {
+    // The restore button lies under its cover until an advert has unlocked it for good.
+    Preferences::Global().SetInt("UnlockRestoyButton", 1);
     Load(GameMode::Cockroach);
     EXPECT_FALSE(hud->smokingButton->gameObject().activeInHierarchy());
     test::RunSeconds(scene, 1.2f);  // settled on the floor, past the bite's first cooldown

@@ -188,9 +188,12 @@ def mode_select():
             node("About", [rect((0.5, 0.5), pos=(0, -60), size=(520, 220)),
                            text("飞，吸血，进化，\n把人类赶出家门。", 40)]),
         ]),
-        # Lies over the mode 2 button while mode 2 is locked; unlocked from the start until rewards exist.
-        node("LockMode2", [rect(pos=(380, -20), size=(620, 460)), image([0, 0, 0, 0.55], "RoundedRect"),
-                           {"type": "Button"}], active=False),
+        # Lies over the mode 2 button until a rewarded advert has unlocked mode 2 for good (AdsManager
+        # hides it at start once unlocked); a touch on it asks for that advert.
+        node("LockMode2", [rect(pos=(380, -20), size=(620, 460)), image([0, 0, 0, 0.62], "RoundedRect"),
+                           {"type": "Button", "onClickCalls": [call("/AdsManager", "WatchVideoAdGetProp",
+                                                                    "UnlockMode2")]}],
+             [node("Unlock", [rect((0.5, 0), pos=(0, 70), size=(560, 90)), text("观看广告解锁", 50)])]),
         button("Back", "返回", (0, -400), size=(320, 100), color=BUTTON_DARK, calls=[call(manager, "GameMainMenu")]),
         dialog,
     ], active=False)
@@ -222,6 +225,8 @@ def scene():
              "selectModeMenuUI": "MenuCanvas/ModeSelectUI", "loadSceneUI": "LoadSceneUI",
              "transitionUI": "TransitionUI"},
             {"type": "AudioSource", "loop": True, "volume": 0.8}]},
+        # Rewards for adverts: here, the unlock of mode 2.
+        {"name": "AdsManager", "components": [{"type": "AdsManager", "lockMode2": MODES + "/LockMode2"}]},
         canvas,
         transition,
         {"template": "UI/LoadSceneUI", "name": "LoadSceneUI", "active": False},

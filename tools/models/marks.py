@@ -67,7 +67,24 @@ def scratch():
     write_png("textures/marks/Scratch.png", n, n, px)
 
 
+def pack_print():
+    """The bread bag's plastic: clear film with a printed label band and a row of wheat-ear dots. Readable
+    surface for the bites stamped into it (the Pack template's TexturesModflyByRaycastHit)."""
+    n = 64
+
+    def px(x, y):
+        if 22 <= y < 42:  # the label band across the middle of each face
+            if 24 <= y < 27 or 37 <= y < 40:
+                return (200, 60, 40, 255)
+            if (x // 8 + y // 4) % 2 == 0 and 29 <= y < 35:
+                return (235, 190, 90, 255)
+            return (250, 235, 200, 255)
+        return (255, 255, 255, 255)
+    write_png("textures/PackPrint.png", n, n, px)
+
+
 def build_all():
+    pack_print()
     bite()
     stain()
     scratch()

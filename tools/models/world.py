@@ -197,9 +197,13 @@ def pack():
     loaf = instance("Foods/Bread", name="Bread", pos=(0, -0.5 + 0.004 / size[1], 0), scale=inv,
                     overrides=[{"path": "Model", "tag": "InPackFoods"}])
     template("Foods", "Pack", obj("Pack", tag="FoodsPack", scale=list(size), comps=[
-        renderer("box", rgb("bcd8f0", 0.55)),
+        renderer("box", rgb("bcd8f0", 0.55), texture="PackPrint"),
         box_collider((1, 1, 1), layer=LAYER_FOODS),
         {"type": "DestructibleGoods", "hp": 3},
+        # Each bite leaves its tooth marks in the film where the cockroach's mouth met the bag (12 px of the
+        # 64 px print, about 3 cm on the bag's long side).
+        {"type": "TexturesModflyByRaycastHit", "targetTexture": ["marks/Bite"], "showOnRenderer": True,
+         "markNo": 0, "markWidth": 12, "markHeight": 12},
         {"type": "FoodsPack", "food": ["Bread/Model"]},
     ], children=[loaf], comment=("a bag of bread, 14 x 11 x 26 cm, origin at its centre; its only children are the "
                                  "foods inside (the bag's scale is undone on them)")))

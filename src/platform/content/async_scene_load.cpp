@@ -10,7 +10,9 @@ namespace ph {
 
 AsyncSceneLoad::AsyncSceneLoad(std::string nameOrPath, const TypeRegistry& registry)
     : path_(ContentPaths::ScenePath(nameOrPath)), registry_(registry), staging_(std::make_unique<Scene>()) {
+#ifndef __EMSCRIPTEN__
     worker_ = std::thread([this] { Work(); });
+#endif
 }
 
 AsyncSceneLoad::~AsyncSceneLoad() {
@@ -48,6 +50,11 @@ std::string AsyncSceneLoad::error() const {
 }
 
 void AsyncSceneLoad::Poll(Scene& live) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads (they would need cross-origin isolation from the web host):
+    // the load runs here, on the second poll, so the loading screen has been drawn once before.
+    if (!built_ && !done_ && ++polls_ >= 2) Work();
+#endif
     if (done_ || switchScheduled_ || !built_) return;
     if (worker_.joinable()) worker_.join();
     if (failed()) {

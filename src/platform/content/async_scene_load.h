@@ -48,6 +48,7 @@ private:
     Status result_;
     bool done_ = false;
     bool switchScheduled_ = false;
+    int polls_ = 0;  // the browser build loads on the main thread (see Poll)
 };
 
 }  // namespace ph

@@ -51,15 +51,15 @@ public:
 
     bool null() { return Value(dom_.null()); }
     bool boolean(bool v) { return Value(dom_.boolean(v)); }
-    bool number_integer(json::number_integer_t v) { return Value(dom_.number_integer(v)); }
-    bool number_unsigned(json::number_unsigned_t v) { return Value(dom_.number_unsigned(v)); }
-    bool number_float(json::number_float_t v, const json::string_t& s) {
+    bool number_integer(typename json::number_integer_t v) { return Value(dom_.number_integer(v)); }
+    bool number_unsigned(typename json::number_unsigned_t v) { return Value(dom_.number_unsigned(v)); }
+    bool number_float(typename json::number_float_t v, const typename json::string_t& s) {
         return Value(dom_.number_float(v, s));
     }
-    bool string(json::string_t& v) { return Value(dom_.string(v)); }
-    bool binary(json::binary_t& v) { return Value(dom_.binary(v)); }
+    bool string(typename json::string_t& v) { return Value(dom_.string(v)); }
+    bool binary(typename json::binary_t& v) { return Value(dom_.binary(v)); }
     bool start_object(std::size_t n) { return Open(false) && dom_.start_object(n); }
-    bool key(json::string_t& k) {
+    bool key(typename json::string_t& k) {
         frames_.back().key = k;
         return dom_.key(k);
     }

@@ -2,9 +2,17 @@
 
 #include "platform/scene/debug_log.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/host/web_host_bridge.h"
+#endif
+
 namespace ph {
 
 void DesktopHost::OnCall(const std::string& method, const std::vector<std::string>& args) {
+#ifdef __EMSCRIPTEN__
+    // In the browser a real web host, when the page has one, takes the call; else the stand-in runs.
+    if (WebHostTakes(method, args)) return;
+#endif
     if (method == kRewardedVideo) {
         // A new request replaces one still playing, as a real host would show only the latest.
         state_ = AdvertState::Playing;

@@ -236,7 +236,8 @@ bool SdlInput::HandleEvent(const void* sdlEvent) {
                 im.pixelW = im.windowW, im.pixelH = im.windowH;
                 im.QueryWindow(e.window.windowID);  // drawable size, if the window is known
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                       e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                       e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                // A hidden page (the browser) is one more way to lose the player: it pauses the game too.
                 im.ReleaseEverything();
                 Input::NotifyFocusLost();
             }

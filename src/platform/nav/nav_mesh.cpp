@@ -35,17 +35,6 @@ std::string FormatVec(const float* v) {
     return buf;
 }
 
-struct AreaName {
-    const char* name;
-    int index;
-};
-constexpr AreaName kAreaNames[] = {
-    {"Walkable", kNavAreaWalkable},
-    {"WalkableBedRoom", kNavAreaBedRoom},
-    {"WalkableChildRoom", kNavAreaChildRoom},
-    {"WalkableKitchenRoom", kNavAreaKitchenRoom},
-};
-
 // During the bake the default surface carries Recast's walkable code, and a room area carries its
 // own index (never 0, which Recast reserves for "not walkable").
 unsigned char RecastCode(int areaIndex) {
@@ -132,40 +121,6 @@ void MarkBoxes(const std::vector<PreparedBox>& boxes, rcCompactHeightfield& chf)
 Status Fail(std::string message) { return Status::Error(std::move(message)); }
 
 }  // namespace
-
-int NavAreaIndex(const std::string& name) {
-    for (const AreaName& a : kAreaNames)
-        if (name == a.name) return a.index;
-    return -1;
-}
-
-int NavAreaMask(const std::string& name) {
-    if (name.empty() || name == "All") return kNavAllAreas;
-    const int index = NavAreaIndex(name);
-    return index < 0 ? 0 : 1 << index;
-}
-
-void NavMeshBuildInput::AddBox(const Vec3& center, const Vec3& size, const Quat& rotation) {
-    const int base = static_cast<int>(vertices.size());
-    const Vec3 h = size * 0.5f;
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 corner((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
-        vertices.push_back(center + rotation * corner);
-    }
-    // Two triangles per face; winding is irrelevant to the bake.
-    static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                                     {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-    for (const auto& f : kFaces) {
-        indices.insert(indices.end(), {base + f[0], base + f[1], base + f[2]});
-        indices.insert(indices.end(), {base + f[0], base + f[2], base + f[3]});
-    }
-}
-
-float NavPath::Length() const {
-    float total = 0.f;
-    for (size_t i = 1; i < corners.size(); ++i) total += glm::distance(corners[i - 1], corners[i]);
-    return total;
-}
 
 struct NavMesh::Impl {
     dtNavMesh* mesh = nullptr;
@@ -380,11 +335,6 @@ Result<NavBake> NavMesh::Bake(const NavMeshBuildInput& input, const NavAgentConf
     return result;
 }
 
-std::string NavBake::Summary() const {
-    return "navmesh baked: " + std::to_string(stats.polygons) + " polygons from " +
-           std::to_string(stats.triangles) + " triangles";
-}
-
 std::vector<uint8_t> NavMesh::Data() const {
     const dtNavMesh* mesh = impl_->mesh;
     const dtMeshTile* tile = mesh && mesh->getMaxTiles() > 0 ? mesh->getTile(0) : nullptr;
@@ -393,7 +343,7 @@ std::vector<uint8_t> NavMesh::Data() const {
 }
 
 Result<NavBake> NavMesh::FromData(const std::vector<uint8_t>& bytes, const NavAgentConfig& config,
-                                const NavBakeStats& stats) {
+                                  const NavBakeStats& stats) {
     if (bytes.size() < sizeof(dtMeshHeader) || bytes.size() > (1u << 30))
         return Fail("navmesh data: wrong size");
     const auto* header = reinterpret_cast<const dtMeshHeader*>(bytes.data());

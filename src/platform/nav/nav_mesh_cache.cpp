@@ -68,6 +68,15 @@ std::string NavMeshCache::directory() {
     return g_directory;
 }
 
+std::string NavMeshCache::DefaultDirectory(const std::string& dataDir) {
+#ifdef __EMSCRIPTEN__
+    (void)dataDir;
+    return "/navmesh";
+#else
+    return dataDir + "/cache";
+#endif
+}
+
 uint64_t NavMeshCache::Key(const NavMeshBuildInput& input, const NavAgentConfig& config) {
     Hasher h;
     h.Value(kBakeVersion);
@@ -107,7 +116,14 @@ Result<NavBake> NavMeshCache::Load(const std::string& name, uint64_t key, const 
     std::memcpy(&header, bytes.data(), sizeof header);
     if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.formatVersion != kBakeVersion)
         return Miss("navmesh cache: " + path + " is not a navmesh cache file of this version");
+#ifdef __EMSCRIPTEN__
+    // The page's meshes were baked by the desktop build from the very content packed beside them, but
+    // the key the browser computes from that content need not match: the two builds' maths libraries
+    // round differently. The file's own checks below still hold.
+    if (header.key != key) Debug::Log("navmesh cache: " + path + " was keyed by the desktop build; using it");
+#else
     if (header.key != key) return Miss("navmesh cache: " + path + " is stale");
+#endif
     if (header.dataSize != bytes.size() - sizeof header)
         return Miss("navmesh cache: " + path + " has the wrong size");
     const uint8_t* data = bytes.data() + sizeof header;
@@ -163,7 +179,7 @@ bool NavMeshCache::Store(const std::string& name, uint64_t key, const NavMesh& m
 }
 
 Result<NavBake> NavMeshCache::BakeOrLoad(const std::string& name, const NavMeshBuildInput& input,
-                                       const NavAgentConfig& config, bool* fromCache) {
+                                         const NavAgentConfig& config, bool* fromCache) {
     if (fromCache) *fromCache = false;
     const bool on = !directory().empty();
     const uint64_t key = on ? Key(input, config) : 0;

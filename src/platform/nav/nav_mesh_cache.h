@@ -20,6 +20,9 @@ public:
     // "" turns the cache off (the default).
     static void SetDirectory(const std::string& directory);
     static std::string directory();
+    // Where the game keeps its cache: under the data directory on the desktop; in the browser, the
+    // meshes the desktop build baked into the page's packed content (the browser cannot bake).
+    static std::string DefaultDirectory(const std::string& dataDir);
 
     // The key of a bake: equal inputs give equal keys.
     static uint64_t Key(const NavMeshBuildInput& input, const NavAgentConfig& config);
@@ -29,7 +32,7 @@ public:
     static bool Store(const std::string& name, uint64_t key, const NavMesh& mesh);
     // Load, or on a miss Bake and Store. fromCache (if given) says which it was.
     static Result<NavBake> BakeOrLoad(const std::string& name, const NavMeshBuildInput& input,
-                                    const NavAgentConfig& config, bool* fromCache = nullptr);
+                                      const NavAgentConfig& config, bool* fromCache = nullptr);
     // The file for name (its characters outside [A-Za-z0-9_-] become '_').
     static std::string PathFor(const std::string& name);
 };

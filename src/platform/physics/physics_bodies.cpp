@@ -40,6 +40,73 @@ ShapeKey PhysicsWorld::Impl::MakeKey(const Collider& c, const Vec3& scale) const
     return k;
 }
 
+ShapeFields PhysicsWorld::Impl::FieldsOf(const Collider& c) {
+    ShapeFields f;
+    f.kind = c.kind();
+    f.trigger = c.isTrigger;
+    f.layer = c.layer;
+    switch (f.kind) {
+        case ColliderKind::Box: {
+            const Vec3& size = static_cast<const BoxCollider&>(c).size;
+            f.a = size.x, f.b = size.y, f.c = size.z;
+            break;
+        }
+        case ColliderKind::Sphere:
+            f.a = static_cast<const SphereCollider&>(c).radius;
+            break;
+        case ColliderKind::Capsule: {
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            f.a = cap.radius, f.b = cap.height, f.axis = cap.direction;
+            break;
+        }
+        case ColliderKind::Mesh: {
+            auto& mesh = static_cast<const MeshCollider&>(c);
+            f.meshRevision = mesh.meshRevision();
+            f.meshVertices = mesh.vertices.size();
+            f.meshIndices = mesh.indices.size();
+            break;
+        }
+    }
+    return f;
+}
+
+namespace {
+// Whether c's fields are still those of f (whose kind is c's: a collider never changes kind).
+// NaN sizes never compare equal: those keys are made again every time.
+inline bool SameFields(const Collider& c, const ShapeFields& f) {
+    if (c.isTrigger != f.trigger || c.layer != f.layer) return false;
+    switch (f.kind) {
+        case ColliderKind::Box: {
+            const Vec3& size = static_cast<const BoxCollider&>(c).size;
+            return size.x == f.a && size.y == f.b && size.z == f.c;
+        }
+        case ColliderKind::Sphere:
+            return static_cast<const SphereCollider&>(c).radius == f.a;
+        case ColliderKind::Capsule: {
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            return cap.radius == f.a && cap.height == f.b && cap.direction == f.axis;
+        }
+        case ColliderKind::Mesh: {
+            auto& mesh = static_cast<const MeshCollider&>(c);
+            return mesh.meshRevision() == f.meshRevision && mesh.vertices.size() == f.meshVertices &&
+                   mesh.indices.size() == f.meshIndices;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+void PhysicsWorld::Impl::RefreshKey(ColliderEntry& e) {
+    if (e.shape && e.scale == e.keyScale && SameFields(*e.collider, e.fields)) return;
+    e.fields = FieldsOf(*e.collider);
+    e.keyScale = e.scale;
+    const ShapeKey key = MakeKey(*e.collider, e.scale);
+    if (!e.shape || !(key == e.key)) {
+        e.key = key;
+        e.needsBuild = true;
+    }
+}
+
 void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
     e.shape.reset();
     e.meshArray.reset();
@@ -193,7 +260,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         }
         if (total > 0.f) centre /= total;
         b.localFrame = btTransform(btQuaternion::getIdentity(), centre);
-        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
+        // No child tree: the few parts are walked in order, and an animated part moves without
+        // re-inserting itself into a tree every step.
+        b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(solids.size()));
         for (ColliderEntry* m : solids) {
             m->childIndex = b.compound->getNumChildShapes();
             b.compound->addChildShape(b.localFrame.inverse() * m->relPose, m->shape.get());

@@ -2,6 +2,8 @@
 
 #include "platform/physics/physics_world_impl.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 namespace ph {
 
 using namespace physics_detail;
@@ -15,8 +17,94 @@ void PhysicsWorld::Impl::WakeTouching(int colliderId) {
     }
 }
 
+namespace physics_detail {
+namespace {
+
+struct Part {
+    const btConvexShape* shape;
+    btTransform pose;
+    ColliderEntry* entry;
+    btVector3 lo, hi;
+};
+
+// The convex parts of an object (a compound's children); false when one is not convex.
+bool PartsOf(const btCollisionObject& o, std::vector<Part>& out) {
+    out.clear();
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& pose = o.getWorldTransform();
+    auto add = [&](const btCollisionShape* s, const btTransform& t) {
+        if (!s->isConvex()) return false;
+        Part part{static_cast<const btConvexShape*>(s),
+                  t,
+                  static_cast<ColliderEntry*>(s->getUserPointer()),
+                  {},
+                  {}};
+        if (!part.entry) return false;
+        s->getAabb(t, part.lo, part.hi);
+        out.push_back(part);
+        return true;
+    };
+    if (!shape->isCompound()) return add(shape, pose);
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (!add(compound->getChildShape(i), pose * compound->getChildTransform(i))) return false;
+    return true;
+}
+
+// Whether two convex shapes overlap, margins included: GJK on the cores, no penetration depth.
+bool Overlap(const Part& a, const Part& b) {
+    if (a.hi.x() < b.lo.x() || b.hi.x() < a.lo.x() || a.hi.y() < b.lo.y() || b.hi.y() < a.lo.y() ||
+        a.hi.z() < b.lo.z() || b.hi.z() < a.lo.z())
+        return false;
+    btGjkEpaSolver2::sResults r;
+    const btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
+    if (btGjkEpaSolver2::Distance(a.shape, a.pose, b.shape, b.pose, guess, r))
+        return r.distance <= a.shape->getMargin() + b.shape->getMargin();
+    return r.status == btGjkEpaSolver2::sResults::Penetrating;
+}
+
+}  // namespace
+
+Dispatcher::Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&Dispatcher::NearCallback);
+}
+
+void Dispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& base,
+                              const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const ObjectTag* t0 = TagOf(o0);
+    const ObjectTag* t1 = TagOf(o1);
+    if (!t0 || !t1 || !(t0->trigger || t1->trigger)) {
+        defaultNearCallback(pair, base, info);
+        return;
+    }
+    if (!base.needsCollision(o0, o1)) return;
+    thread_local std::vector<Part> parts0, parts1;
+    if (!PartsOf(*o0, parts0) || !PartsOf(*o1, parts1)) {
+        defaultNearCallback(pair, base, info);  // a mesh: Bullet's concave tests
+        return;
+    }
+    auto& self = static_cast<Dispatcher&>(base);
+    for (const Part& a : parts0)
+        for (const Part& b : parts1)
+            if (Overlap(a, b)) self.triggerOverlaps.push_back({a.entry, b.entry});
+}
+
+}  // namespace physics_detail
+
 std::map<uint64_t, Pair> PhysicsWorld::Impl::CollectPairs() {
     std::map<uint64_t, Pair> found;
+    for (auto [a, b] : dispatcher.triggerOverlaps) {
+        if (a == b || (a->body && a->body == b->body)) continue;
+        if (!LayersMeet(LayerBit(a->key.layer), LayerBit(b->key.layer), owner.ignoreMask_)) continue;
+        Pair p;
+        p.trigger = true;
+        p.lo = std::min(a->id, b->id);
+        p.hi = std::max(a->id, b->id);
+        found.emplace(PairKey(a->id, b->id), p);
+    }
+    dispatcher.triggerOverlaps.clear();
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -49,8 +137,8 @@ std::map<uint64_t, Pair> PhysicsWorld::Impl::CollectPairs() {
 
 // The components that hear about a collider: on its object and on its body's object. Objects
 // that are going away (inactive, being destroyed) hear nothing.
-std::vector<Component*> PhysicsWorld::Impl::Listeners(Collider& c, GameObject* bodyObject) {
-    std::vector<Component*> out;
+void PhysicsWorld::Impl::Listeners(Collider& c, GameObject* bodyObject, std::vector<Component*>& out) {
+    out.clear();
     auto add = [&](GameObject& o) {
         if (!o.activeInHierarchy() || o.isPendingDestroy()) return;
         for (auto& comp : o.components())
@@ -58,7 +146,6 @@ std::vector<Component*> PhysicsWorld::Impl::Listeners(Collider& c, GameObject* b
     };
     add(c.gameObject());
     if (bodyObject && bodyObject != &c.gameObject()) add(*bodyObject);
-    return out;
 }
 
 // Delivers one pair's event to both sides. `gone` is a collider being unregistered right now
@@ -77,6 +164,17 @@ void PhysicsWorld::Impl::Deliver(const Pair& p, Event ev, ColliderEntry* gone) {
         return Side{e->collider, e->body ? &e->body->rb->gameObject() : nullptr, id};
     };
     auto alive = [&](int id) { return (gone && gone->id == id) || Find(id) != nullptr; };
+    // A side can only go away by being unregistered: look them up again only after one was.
+    uint64_t checked = colliderUnregisters;
+    // Hooks may deliver events of their own (a destroyed collider's exits): a list per depth.
+    if (listenerLists.size() <= static_cast<size_t>(deliverDepth))
+        listenerLists.push_back(std::make_unique<std::vector<Component*>>());
+    std::vector<Component*>& listeners = *listenerLists[deliverDepth];
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(deliverDepth);
     for (int pass = 0; pass < 2; ++pass) {
         const int self = pass == 0 ? p.lo : p.hi, other = pass == 0 ? p.hi : p.lo;
         auto me = side(self), them = side(other);
@@ -87,8 +185,12 @@ void PhysicsWorld::Impl::Deliver(const Pair& p, Event ev, ColliderEntry* gone) {
         info.point = pass == 0 ? p.pointOnHi : p.pointOnLo;
         info.normal = pass == 0 ? p.normal : -p.normal;
         info.separation = p.separation;
-        for (Component* c : Listeners(*me->collider, me->bodyObject)) {
-            if (!alive(self) || !alive(other)) return;
+        Listeners(*me->collider, me->bodyObject, listeners);
+        for (Component* c : listeners) {
+            if (colliderUnregisters != checked) {
+                if (!alive(self) || !alive(other)) return;
+                checked = colliderUnregisters;
+            }
             if (!Scene::ReceivesEvents(*c)) continue;
             if (p.trigger) {
                 if (ev == Event::Enter) c->OnTriggerEnter(*them->collider);

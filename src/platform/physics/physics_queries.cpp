@@ -120,6 +120,153 @@ RaycastHit MakeHit(const RayHitRecord& r, const Vec3& from, const Vec3& to) {
     return hit;
 }
 
+// Rays at boxes, spheres and capsules. Bullet casts a ray at a convex shape by conservative
+// advancement with GJK distances, the most expensive part of the game's many sight, camera and
+// foot rays. These shapes are a core (a box, a segment or a point) grown by the margin, whose
+// distance from a point is a clamp: the same advancement runs here on exact distances, so hits
+// keep Bullet's millimetre tolerance (a ray passing within it of an edge hits) that the
+// creatures' foot rays were tuned with. Fractions are of from..to in the shape's frame.
+constexpr float kCastTolerance = 0.001f;  // btGjkConvexCast's
+constexpr int kCastIterations = 32;
+
+// Distance of p from the core grown by the margin, and the direction from the shape to p; false
+// inside the core (GJK without a penetration solver has no answer there either).
+bool CoreDistance(const btVector3& p, const btVector3& core, float margin, float& dist, btVector3& n) {
+    const btVector3 q(std::clamp(p.x(), -core.x(), core.x()), std::clamp(p.y(), -core.y(), core.y()),
+                      std::clamp(p.z(), -core.z(), core.z()));
+    const btVector3 d = p - q;
+    const float len = d.length();
+    if (!(len > 0.f)) return false;
+    n = d / len;
+    dist = len - margin;
+    return true;
+}
+
+bool CastAtCore(const btVector3& from, const btVector3& to, const btVector3& core, float margin,
+                float& fraction, btVector3& normal) {
+    const btVector3 r = to - from;
+    float lambda = 0.f, last = 0.f, dist = 0.f;
+    btVector3 n;
+    if (!CoreDistance(from, core, margin, dist, n)) return false;
+    for (int i = 0; dist > kCastTolerance; ++i) {
+        if (i >= kCastIterations) return false;
+        lambda -= dist / r.dot(n);
+        if (lambda > 1.f || lambda < 0.f || lambda <= last) return false;
+        last = lambda;
+        btVector3 p;
+        p.setInterpolate3(from, to, lambda);
+        if (!CoreDistance(p, core, margin, dist, n)) return false;
+        if (dist < 0.f) {
+            fraction = lambda;
+            normal = n;
+            return true;
+        }
+    }
+    if (n.dot(r) >= 0.f) return false;  // moving away from the contact
+    fraction = lambda;
+    normal = n;
+    return true;
+}
+
+// Whether the shape is one of those kinds; if so, whether the ray (world from..to) hits it.
+bool CastRay(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+             const btVector3& to, bool& hit, float& t, btVector3& normal) {
+    btVector3 core(0, 0, 0);
+    float margin = 0.f;
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            auto& box = static_cast<const btBoxShape&>(shape);
+            core = box.getHalfExtentsWithoutMargin();
+            margin = box.getMargin();
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            margin = static_cast<const btSphereShape&>(shape).getRadius();
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto& cap = static_cast<const btCapsuleShape&>(shape);
+            core[cap.getUpAxis()] = cap.getHalfHeight();
+            margin = cap.getRadius();
+            break;
+        }
+        default:
+            return false;
+    }
+    const btMatrix3x3& basis = pose.getBasis();
+    const btVector3 o = (from - pose.getOrigin()) * basis;
+    const btVector3 e = (to - pose.getOrigin()) * basis;
+    btVector3 n;
+    hit = CastAtCore(o, e, core, margin, t, n);
+    if (hit) normal = (basis * n).normalized();
+    return true;
+}
+
+// The broadphase walk of btCollisionWorld::rayTest with the casts above in front of Bullet's
+// per-object test.
+class RayWalker : public btBroadphaseRayCallback {
+public:
+    RayWalker(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+        : from_(from), to_(to), result_(result) {
+        fromPose_.setIdentity();
+        fromPose_.setOrigin(from);
+        toPose_.setIdentity();
+        toPose_.setOrigin(to);
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0.f ? BT_LARGE_FLOAT : 1.f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.f;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result_.m_closestHitFraction == 0.f) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (shape->isCompound()) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            bool castHere = true;
+            for (int i = 0; i < compound->getNumChildShapes() && castHere; ++i) {
+                const int type = compound->getChildShape(i)->getShapeType();
+                castHere = type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE ||
+                           type == CAPSULE_SHAPE_PROXYTYPE;
+            }
+            if (castHere) {
+                for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                    Report(object, *compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+                return true;
+            }
+        } else if (Report(object, *shape, pose, -1)) {
+            return true;
+        }
+        btCollisionWorld::rayTestSingle(fromPose_, toPose_, object, shape, pose, result_);
+        return true;
+    }
+
+private:
+    // False when the shape is not one of the kinds cast here.
+    bool Report(const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose,
+                int child) {
+        bool hit = false;
+        float t = 1.f;
+        btVector3 normal;
+        if (!CastRay(shape, pose, from_, to_, hit, t, normal)) return false;
+        if (!hit || !(t < result_.m_closestHitFraction)) return true;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        btCollisionWorld::LocalRayResult r(object, child >= 0 ? &info : nullptr, normal, t);
+        result_.addSingleResult(r, true);
+        return true;
+    }
+
+    btVector3 from_, to_;
+    btTransform fromPose_, toPose_;
+    btCollisionWorld::RayResultCallback& result_;
+};
+
 bool RayArgs(const Vec3& origin, const Vec3& direction, float& maxDistance, Vec3& unit) {
     if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance)) {
         Debug::LogWarning("Raycast: not a finite value, ignored");
@@ -142,7 +289,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     impl_->SyncForQuery();
     const Vec3 to = origin + unit * maxDistance;
     RayCollector collector(origin, layerMask, true);
-    impl_->world.rayTest(ToBt(origin), ToBt(to), collector);
+    RayWalker walker(ToBt(origin), ToBt(to), collector);
+    impl_->broadphase.rayTest(ToBt(origin), ToBt(to), walker);
     if (collector.hits.empty()) return false;
     const auto best = std::min_element(
         collector.hits.begin(), collector.hits.end(),
@@ -159,7 +307,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     impl_->SyncForQuery();
     const Vec3 to = origin + unit * maxDistance;
     RayCollector collector(origin, layerMask, false);
-    impl_->world.rayTest(ToBt(origin), ToBt(to), collector);
+    RayWalker walker(ToBt(origin), ToBt(to), collector);
+    impl_->broadphase.rayTest(ToBt(origin), ToBt(to), walker);
     std::sort(collector.hits.begin(), collector.hits.end(),
               [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
     std::vector<const ColliderEntry*> seen;

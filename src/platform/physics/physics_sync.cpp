@@ -82,11 +82,7 @@ void PhysicsWorld::Impl::UpdateCollider(ColliderEntry& e) {
     if (e.attached && e.epoch == epoch && !MayHaveMoved(e)) {
         e.moved = false;
         if (e.member != (e.body && !c.isTrigger)) Place(e, e.body, e.body && !c.isTrigger);
-        const ShapeKey key = MakeKey(c, e.scale);
-        if (!e.shape || !(key == e.key)) {
-            e.key = key;
-            e.needsBuild = true;
-        }
+        RefreshKey(e);
         if (e.member && e.needsBuild) e.body->dirty = true;
         return;
     }
@@ -104,11 +100,7 @@ void PhysicsWorld::Impl::UpdateCollider(ColliderEntry& e) {
     } else if (e.member != (e.body && !c.isTrigger)) {
         Place(e, e.body, e.body && !c.isTrigger);  // the trigger flag changed
     }
-    const ShapeKey key = MakeKey(c, e.scale);
-    if (!e.shape || !(key == e.key)) {
-        e.key = key;
-        e.needsBuild = true;
-    }
+    RefreshKey(e);
     if (!e.member) return;
     if (e.needsBuild) {
         e.body->dirty = true;

@@ -106,6 +106,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (it == s.colliders.end()) return;
     std::unique_ptr<ColliderEntry> gone = std::move(it->second);
     s.colliders.erase(it);
+    ++s.colliderUnregisters;
     ColliderEntry& e = *gone;
     s.Unwatch(e);
     // Out of the simulation first: the body must drop the shape before it is freed.

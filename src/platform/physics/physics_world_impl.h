@@ -102,6 +102,18 @@ struct TransformWatch {
     int users = 0;
 };
 
+// A collider's own fields that its shape is built from, as written: comparing them is cheaper
+// than making the key again for the colliders that did not move.
+struct ShapeFields {
+    ColliderKind kind = ColliderKind::Box;
+    float a = 0.f, b = 0.f, c = 0.f;
+    int axis = 0;
+    int layer = 0;
+    bool trigger = false;
+    uint64_t meshRevision = 0;
+    size_t meshVertices = 0, meshIndices = 0;
+};
+
 struct ColliderEntry {
     int id = 0;
     Collider* collider = nullptr;
@@ -110,6 +122,8 @@ struct ColliderEntry {
     bool attached = false;      // placed as a member of `body` or as a standalone object
     bool member = false;        // part of the body's shape (a solid collider under a body)
     ShapeKey key;
+    ShapeFields fields;  // what `key` was made from, with keyScale
+    Vec3 keyScale{0.f};
     std::unique_ptr<btCollisionShape> shape;
     bool needsBuild = true;
     // Triangle mesh storage (the shape points into it) and what raycasts need to report uv.
@@ -212,6 +226,21 @@ private:
     const std::array<uint32_t, 32>& ignore_;
 };
 
+// Trigger pairs need only whether the shapes overlap, not contact points: Bullet's narrowphase
+// would run GJK and EPA on every part of a human inside a door's trigger every step. Pairs with a
+// trigger side get an overlap test of their convex parts here (physics_contacts.cpp); the rest,
+// and triggers against meshes, go through Bullet's own.
+class Dispatcher : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* config);
+    // This step's overlapping trigger pairs, by collider.
+    std::vector<std::pair<ColliderEntry*, ColliderEntry*>> triggerOverlaps;
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+};
+
 inline void LogOnce(bool& warned, const std::string& line) {
     if (warned) return;
     warned = true;
@@ -246,6 +275,7 @@ using physics_detail::BodyEntry;
 using physics_detail::ColliderEntry;
 using physics_detail::Pair;
 using physics_detail::PairFilter;
+using physics_detail::ShapeFields;
 using physics_detail::ShapeKey;
 
 struct PhysicsWorld::Impl {
@@ -254,7 +284,7 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    physics_detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -282,6 +312,9 @@ struct PhysicsWorld::Impl {
 
     // ---- shapes and bodies (physics_bodies.cpp) ----------------------------------------
     ShapeKey MakeKey(const Collider& c, const Vec3& scale) const;
+    static ShapeFields FieldsOf(const Collider& c);
+    // Makes e's key again when its fields or scale changed; a changed key needs a new shape.
+    void RefreshKey(ColliderEntry& e);
     void BuildShape(ColliderEntry& e);
     void BuildMesh(ColliderEntry& e, const MeshCollider& mesh);
     // World pose of the collider's shape frame (its centre, its object's rotation).
@@ -322,7 +355,10 @@ struct PhysicsWorld::Impl {
     std::map<uint64_t, Pair> CollectPairs();
     // The components that hear about a collider: on its object and on its body's object. Objects
     // that are going away (inactive, being destroyed) hear nothing.
-    static std::vector<Component*> Listeners(Collider& c, GameObject* bodyObject);
+    static void Listeners(Collider& c, GameObject* bodyObject, std::vector<Component*>& out);
+    std::vector<std::unique_ptr<std::vector<Component*>>> listenerLists;  // by delivery depth
+    int deliverDepth = 0;
+    uint64_t colliderUnregisters = 0;
     enum class Event { Stay, Exit, Enter };
     // Delivers one pair's event to both sides. `gone` is a collider being unregistered right now
     // (no longer in the map, still alive); every other side must still be registered.

@@ -11,10 +11,24 @@
 #include <filesystem>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace ph {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The browser keeps files in memory; the page mounts the data directory on IndexedDB (IDBFS) and
+// this writes the files through to it. Called after every change to the files on disk.
+void PersistFiles() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.phPersistData) Module.phPersistData();
+    });
+#endif
+}
 
 // Bumped when the table layout changes; a file with another version is treated as foreign.
 constexpr int kSchemaVersion = 1;
@@ -80,6 +94,9 @@ Preferences& Preferences::Global() {
 }
 
 std::string Preferences::DefaultDataDir() {
+#ifdef __EMSCRIPTEN__
+    return "/data";  // the page mounts it on IndexedDB before the game starts
+#endif
     // XDG says relative values are to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return (fs::path(xdg) / "pesthouse").string();
@@ -182,6 +199,12 @@ Status Preferences::OpenFile(const std::string& path, bool* damaged) {
     sqlite3_extended_result_codes(db->handle, 1);
     sqlite3_busy_timeout(db->handle, 2000);
 
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for WAL's index: with the file held
+    // exclusively SQLite keeps that index in the heap instead.
+    if ((code = db->Exec("PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK)
+        return fail(code, "cannot configure");
+#endif
     // WAL with a full sync per commit: a committed save survives a crash or power loss.
     const std::string mode = db->QueryText("PRAGMA journal_mode=WAL", &code);
     if (code != SQLITE_OK) return fail(code, "cannot read");
@@ -284,6 +307,7 @@ Result<std::string> Preferences::MoveAside(const std::string& path) {
         if (target.empty() || ec) fs::remove(path + suffix, ec);
         if (ec) Debug::LogWarning("prefs: cannot remove " + path + suffix + " (" + ec.message() + ")");
     }
+    PersistFiles();
     return target;
 }
 
@@ -399,6 +423,7 @@ Status Preferences::Save() {
     }
     dirty_.clear();
     deleteAll_ = false;
+    PersistFiles();
     return {};
 }
 

@@ -86,10 +86,15 @@ constexpr int kSegments = 32;
 
 MeshData MakeBox() {
     Builder b("box");
-    const Vec3 axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const Vec3& n : axes) {
-        const Vec3 u = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : glm::cross(Vec3(0, 1, 0), n);
-        const Vec3 w = glm::cross(n, u);
+    // Each face's u and v directions are the ones a raycast's texture coordinate uses on a box collider
+    // (raycast_hit.h), so a mark stamped at a hit's coordinate shows where the ray met the box.
+    struct Face {
+        Vec3 n, u, w;
+    };
+    const Face faces[6] = {{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                           {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+                           {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}};
+    for (const auto& [n, u, w] : faces) {
         const Vec3 c = n * 0.5f;
         const uint32_t a = b.Vertex(c - u * 0.5f - w * 0.5f, n, {0, 0});
         b.Vertex(c + u * 0.5f - w * 0.5f, n, {1, 0});

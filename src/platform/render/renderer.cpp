@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include "platform/render/camera.h"
+#include "platform/render/gl.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
@@ -15,7 +16,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <epoxy/gl.h>
 #include <unordered_map>
 #include <vector>
 

@@ -6,7 +6,10 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+#include "platform/render/gl.h"
 
 namespace ph {
 namespace {
@@ -33,10 +36,22 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
         Debug::LogWarning(message);
         return Status::Error(message);
     };
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the window: it fills the page (SDL's soft full screen) at the device
+    // pixel ratio, with an OpenGL ES 3.0 (WebGL 2) context.
+    constexpr bool driverChosen = true;
+    const Uint32 platformFlags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int glProfile = SDL_GL_CONTEXT_PROFILE_ES, glMinor = 0;
+    const char* const glName = "OpenGL ES 3.0 (WebGL 2)";
+#else
+    constexpr Uint32 platformFlags = 0;
+    const int glProfile = SDL_GL_CONTEXT_PROFILE_CORE, glMinor = 3;
+    const char* const glName = "OpenGL 3.3";
     // SDL would fall back to its invisible "offscreen" driver; a game window needs a real display.
     const bool driverChosen = NonEmpty(std::getenv("SDL_VIDEODRIVER"));
     if (!driverChosen && !NonEmpty(std::getenv("DISPLAY")) && !NonEmpty(std::getenv("WAYLAND_DISPLAY")))
         return fail("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+#endif
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("cannot open a window: no display (") + SDL_GetError() + ")");
@@ -49,15 +64,15 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
     // Game controllers are optional; the input service reads their events.
     impl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, glProfile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, glMinor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // Hidden until its pixel format is settled: automatic multisampling needs the renderer's name,
     // which only a context can tell, and a software renderer gets a window without it.
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
-                         (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+                         (options.resizable ? SDL_WINDOW_RESIZABLE : 0) | platformFlags;
     const bool automatic = options.msaaSamples < 0;
     const int first = automatic ? kGpuSamples : (options.msaaSamples > 1 ? options.msaaSamples : 0);
     for (int samples : {first, 0}) {
@@ -82,7 +97,8 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
         if (!samples) break;
     }
     if (!impl->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
-    if (!impl->context) return fail(std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError());
+    if (!impl->context)
+        return fail(std::string("cannot create an ") + glName + " context: " + SDL_GetError());
     SDL_ShowWindow(impl->window);
     if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     Debug::Log(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
@@ -141,5 +157,27 @@ int Window::samples() const { return impl_->samples; }
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 void* Window::nativeWindow() const { return impl_->window; }
 void* Window::glContext() const { return impl_->context; }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+void BrowserFrame(void* arg) {
+    auto* frame = static_cast<std::function<bool()>*>(arg);
+    if (!(*frame)()) emscripten_cancel_main_loop();
+}
+}  // namespace
+
+void Window::RunFrameLoop(std::function<bool()> frame) {
+    // The page drives the frames (requestAnimationFrame); this call does not return, and the
+    // caller's stack stays as it is for the frames to use.
+    static std::function<bool()> loop;
+    loop = std::move(frame);
+    emscripten_set_main_loop_arg(BrowserFrame, &loop, 0, 1);
+}
+#else
+void Window::RunFrameLoop(std::function<bool()> frame) {
+    while (frame()) {
+    }
+}
+#endif
 
 }  // namespace ph

@@ -50,6 +50,11 @@ public:
     int samples() const;
 
     void SetTitle(const std::string& title);
+    // Calls frame once per displayed frame until it returns false. On the desktop it returns then;
+    // in the browser the page runs the frames and this never returns (what the frames use lives on
+    // in the caller's stack), so work after the loop belongs in the last frame.
+    static void RunFrameLoop(std::function<bool()> frame);
+
     // The SDL_Window* and SDL_GLContext, for libraries that need them (the UI's backends).
     void* nativeWindow() const;
     void* glContext() const;

@@ -53,7 +53,8 @@ EventSystem::~EventSystem() {
     Input::SetPointerOverUIQuery(nullptr);
 }
 
-void EventSystem::BuildTargets() {
+void EventSystem::BuildTargets() const {
+    targetsBuilt_ = true;
     targets_.clear();
     WalkUi(scene(), Canvas::screenSize(), [this](GameObject& o, const UiFrame& frame) {
         for (const auto& c : o.components()) {
@@ -67,6 +68,7 @@ void EventSystem::BuildTargets() {
 }
 
 GameObject* EventSystem::RaycastAt(Vec2 screenPoint) const {
+    if (!targetsBuilt_) BuildTargets();
     for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
         GameObject* o = it->object.get();
         Vec2 local;
@@ -86,8 +88,11 @@ const EventSystem::Finger* EventSystem::FindFinger(int id) const {
 }
 
 void EventSystem::Process() {
-    BuildTargets();
     const std::vector<Touch> touches = Input::touches();
+    // Walking the whole UI is most of a headless frame: a frame without touches builds the
+    // targets only if something asks for them.
+    targetsBuilt_ = false;
+    if (!touches.empty()) BuildTargets();
     // Fingers that vanished without an end (input reset) let go of what they held.
     for (Finger& f : fingers_) {
         const bool present =

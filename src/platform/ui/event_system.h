@@ -35,7 +35,7 @@ public:
     bool IsPointerOverUI(int fingerId = -1) const;
 
     // The object of the topmost raycast target under a screen point (pixels), or null; uses the
-    // layout of the last Process.
+    // layout of the last Process (of the first call since, when that frame had no touches).
     GameObject* RaycastAt(Vec2 screenPoint) const;
 
     static EventSystem* current() { return current_; }
@@ -55,14 +55,15 @@ private:
         Vec2 pressPosition{0.f};
     };
 
-    void BuildTargets();
+    void BuildTargets() const;
     Finger* FindFinger(int id);
     const Finger* FindFinger(int id) const;
     void Hover(Finger& f, GameObject* hit, const PointerEvent& e);
     void Press(Finger& f, GameObject* hit, const PointerEvent& e);
     void Release(Finger& f, GameObject* hit, const PointerEvent& e, bool canceled);
 
-    std::vector<Target> targets_;  // drawing order: the last is on top
+    mutable std::vector<Target> targets_;  // drawing order: the last is on top
+    mutable bool targetsBuilt_ = false;
     std::vector<Finger> fingers_;
 
     static inline EventSystem* current_ = nullptr;

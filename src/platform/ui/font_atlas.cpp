@@ -5,9 +5,13 @@
 
 #include <imgui.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ph {
 namespace {
@@ -20,9 +24,9 @@ std::set<std::string>& ReportedPaths() {
     return paths;
 }
 
-bool LooksLikeFont(const std::vector<unsigned char>& d) {
-    if (d.size() < 12) return false;
-    const std::string tag(d.begin(), d.begin() + 4);
+bool LooksLikeFont(const unsigned char* d, size_t size) {
+    if (size < 12) return false;
+    const std::string tag(d, d + 4);
     return tag == "ttcf" || tag == "true" || tag == "OTTO" ||
            (d[0] == 0 && d[1] == 1 && d[2] == 0 && d[3] == 0);
 }
@@ -34,16 +38,43 @@ FontAtlas::~FontAtlas() = default;
 
 bool FontAtlas::Stale() const { return builtGeneration_ != UiFonts::generation(); }
 
+FontAtlas::FontFile::~FontFile() {
+    if (mapped) munmap(const_cast<unsigned char*>(data), size);
+}
+
+// Mapped where the system can: the bake reads only the tables and outlines of the characters it
+// needs, so most of a CJK font's megabytes never become resident.
 bool FontAtlas::LoadFontFile(const std::string& path) {
-    if (path == loadedPath_ && !fileData_.empty()) return true;
-    fileData_.clear();
+    file_.reset();
     loadedPath_ = path;
-    std::ifstream in(path, std::ios::binary);
-    if (in) fileData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (LooksLikeFont(fileData_)) return true;
-    fileData_.clear();
+    auto file = std::make_unique<FontFile>();
+    bool opened = false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        opened = true;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                file->data = static_cast<const unsigned char*>(p);
+                file->size = static_cast<size_t>(st.st_size);
+                file->mapped = true;
+            }
+        }
+        close(fd);
+    }
+    if (!file->mapped && opened) {
+        std::ifstream in(path, std::ios::binary);
+        if (in) file->copy.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        file->data = file->copy.data();
+        file->size = file->copy.size();
+    }
+    if (file->data && LooksLikeFont(file->data, file->size)) {
+        file_ = std::move(file);
+        return true;
+    }
     if (ReportedPaths().insert(path).second)
-        Debug::LogError("UI font " + path + (in ? " is not a font file" : " not found") +
+        Debug::LogError("UI font " + path + (opened ? " is not a font file" : " not found") +
                         "; using Dear ImGui's built-in font, which has no Chinese glyphs (they show as '?')");
     return false;
 }
@@ -70,8 +101,9 @@ bool FontAtlas::Build() {
         config.OversampleH = 2;
         config.OversampleV = 1;
         config.PixelSnapH = false;
-        font_ = atlas_->AddFontFromMemoryTTF(fileData_.data(), int(fileData_.size()), UiFonts::kBakePixels,
-                                             &config, reinterpret_cast<const ImWchar*>(ranges_.data()));
+        font_ = atlas_->AddFontFromMemoryTTF(const_cast<unsigned char*>(file_->data), int(file_->size),
+                                             UiFonts::kBakePixels, &config,
+                                             reinterpret_cast<const ImWchar*>(ranges_.data()));
         if (!font_ || !atlas_->Build()) {
             Debug::LogError("UI font " + UiFonts::fontPath() +
                             " could not be baked; using Dear ImGui's built-in font");
@@ -85,7 +117,14 @@ bool FontAtlas::Build() {
         atlas_->Build();
     }
     atlas_->GetTexDataAsAlpha8(&pixels_, &width_, &height_);
+    // Only a new bake reads the font file again: let it go until then.
+    file_.reset();
     return !fallback_;
+}
+
+void FontAtlas::ReleasePixels() {
+    atlas_->ClearTexData();
+    pixels_ = nullptr;
 }
 
 bool FontAtlas::HasGlyph(char32_t c) const {

@@ -30,6 +30,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const unsigned char* alphaPixels() const { return pixels_; }  // width * height, one byte each
+    // Frees the baked pixels once they are uploaded (alphaPixels is null until the next Build).
+    void ReleasePixels();
 
     ImFontAtlas* atlas() const { return atlas_.get(); }
     ImFont* font() const { return font_; }
@@ -39,7 +41,15 @@ private:
 
     std::unique_ptr<ImFontAtlas> atlas_;
     ImFont* font_ = nullptr;
-    std::vector<unsigned char> fileData_;
+    // The font file while a bake reads it.
+    struct FontFile {
+        const unsigned char* data = nullptr;
+        size_t size = 0;
+        bool mapped = false;
+        std::vector<unsigned char> copy;  // where mapping is not possible
+        ~FontFile();
+    };
+    std::unique_ptr<FontFile> file_;
     std::string loadedPath_;
     std::vector<uint16_t> ranges_;  // ImGui's zero-terminated pairs; must outlive the bake
     uint64_t builtGeneration_ = 0;

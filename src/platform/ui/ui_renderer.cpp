@@ -1,5 +1,6 @@
 #include "platform/ui/ui_renderer.h"
 
+#include "platform/render/gl.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -19,7 +20,6 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
-#include <epoxy/gl.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -158,8 +158,8 @@ bool UiRenderer::Impl::Init() {
         error = "UiRenderer::Init needs a current GL context";
         return false;
     }
-    const bool desktop = epoxy_is_desktop_gl();
-    if (epoxy_gl_version() < 30) {
+    const bool desktop = GlIsDesktop();
+    if (GlVersion() < 30) {
         error = std::string("UiRenderer needs GL 3.3 or GLES 3.0, the context has ") +
                 reinterpret_cast<const char*>(version);
         return false;
@@ -243,6 +243,7 @@ void UiRenderer::Impl::RebuildFont() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fonts.width(), fonts.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                  fonts.alphaPixels());
+    fonts.ReleasePixels();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));
     fonts.atlas()->SetTexID(ToTextureId(fontTexture));

@@ -107,6 +107,72 @@ TEST_F(RaycastTest, BoxHitGivesTheUvOfTheFace) {
     }
 }
 
+// Boxes, spheres and capsules are hit where they are, rotated and scaled, on the sides and the caps
+// of a capsule, within the millimetre the casts allow; a ray starting inside one does not hit it.
+TEST_F(RaycastTest, RotatedAndScaledPrimitivesAreHitWhereTheyAre) {
+    enum class Shape { Box, Sphere, Capsule };
+    struct Case {
+        const char* name;
+        Shape shape;
+        Vec3 euler, scale, origin;
+        bool hits;
+        float distance;
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {"box turned a quarter", Shape::Box, Vec3(0, 90, 0), Vec3(1.f), Vec3(0.f), true, 4.f, Vec3(0, 0, -1)},
+        {"box turned an eighth", Shape::Box, Vec3(0, 45, 0), Vec3(1.f), Vec3(0.f), true,
+         5.f - std::sqrt(2.f) * 0.5f, Vec3(0.f)},
+        {"box stretched", Shape::Box, Vec3(0.f), Vec3(0.5f, 1, 3), Vec3(0.f), true, 3.5f, Vec3(0, 0, -1)},
+        {"box missed beside", Shape::Box, Vec3(0.f), Vec3(1.f), Vec3(1.01f, 0, 0), false, 0.f, Vec3(0.f)},
+        {"sphere scaled", Shape::Sphere, Vec3(0.f), Vec3(2.f), Vec3(0.f), true, 4.f, Vec3(0, 0, -1)},
+        {"sphere off centre", Shape::Sphere, Vec3(0.f), Vec3(2.f), Vec3(0.6f, 0, 0), true, 4.2f,
+         Vec3(0.6f, 0, -0.8f)},
+        {"sphere from inside", Shape::Sphere, Vec3(0.f), Vec3(2.f), Vec3(0, 0, 4.5f), false, 0.f, Vec3(0.f)},
+        {"capsule side", Shape::Capsule, Vec3(0.f), Vec3(1.f), Vec3(0.9f, 0, 0), true, 4.5f, Vec3(0, 0, -1)},
+        {"capsule cap", Shape::Capsule, Vec3(0.f), Vec3(1.f), Vec3(1.4f, 0, 0), true, 4.7f,
+         Vec3(0.8f, 0, -0.6f)},
+        {"capsule turned upright", Shape::Capsule, Vec3(0, 0, 90), Vec3(1.f), Vec3(0.f, 1.4f, 0), true, 4.7f,
+         Vec3(0, 0.8f, -0.6f)},
+        {"capsule missed past the cap", Shape::Capsule, Vec3(0.f), Vec3(1.f), Vec3(1.6f, 0, 0), false, 0.f,
+         Vec3(0.f)},
+        {"capsule from inside its cap", Shape::Capsule, Vec3(0.f), Vec3(1.f), Vec3(1.2f, 0, 4.8f), false, 0.f,
+         Vec3(0.f)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Scene local;
+        auto& physics = local.EnsureSystem<PhysicsWorld>();
+        GameObject* o = local.NewObject("Shape");
+        o->transform().SetPosition(Vec3(0, 0, 5));
+        o->transform().SetLocalEulerAngles(k.euler);
+        o->transform().SetLocalScale(k.scale);
+        if (k.shape == Shape::Box) {
+            o->AddComponent<BoxCollider>()->size = Vec3(2, 1, 1);
+        } else if (k.shape == Shape::Sphere) {
+            o->AddComponent<SphereCollider>()->radius = 0.5f;
+        } else {
+            auto* capsule = o->AddComponent<CapsuleCollider>();
+            capsule->direction = 0;  // along x: the segment from -1 to 1
+            capsule->radius = 0.5f;
+            capsule->height = 3.f;
+        }
+        RaycastHit hit;
+        const bool any = physics.Raycast(k.origin, Vec3(0, 0, 1), hit);
+        ASSERT_EQ(any, k.hits);
+        EXPECT_EQ(physics.RaycastAll(k.origin, Vec3(0, 0, 1)).size(), k.hits ? 1u : 0u);
+        if (!k.hits) continue;
+        EXPECT_NEAR(hit.distance, k.distance, 1.2e-3f);
+        EXPECT_LE(hit.distance, k.distance + 1e-5f) << "never behind the surface";
+        EXPECT_NEAR(hit.point.z, hit.distance, 1e-5f);
+        if (k.normal != Vec3(0.f)) {
+            EXPECT_NEAR(hit.normal.x, k.normal.x, 5e-3f);
+            EXPECT_NEAR(hit.normal.y, k.normal.y, 5e-3f);
+            EXPECT_NEAR(hit.normal.z, k.normal.z, 5e-3f);
+        }
+    }
+}
+
 TEST_F(RaycastTest, HitsABodysChildCollidersWhereverTheBodyAndThePartsMove) {
     for (bool compound : {false, true}) {
         SCOPED_TRACE(compound ? "compound" : "single collider");

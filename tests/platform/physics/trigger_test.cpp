@@ -1,4 +1,5 @@
 #include "physics_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace ph {
@@ -67,6 +68,55 @@ TEST_F(TriggerTest, TriggerOnABodysChildReportsTheWallsItTouches) {
     EXPECT_EQ(headLog->Count("tstay"), 2);
     EXPECT_EQ(headLog->Count("enter"), 1);
     EXPECT_EQ(headLog->Count("stay"), 0);  // the solid body itself is apart from the wall
+}
+
+// A human walking through a door's trigger: each part of its compound body enters and leaves on
+// its own, by its real shape; a trigger also overlaps a mesh floor.
+TEST_F(TriggerTest, EachPartOfACompoundBodyEntersAndLeavesByItsOwnShape) {
+    GameObject* door = Box("Door", Vec3(0.f), Vec3(1.f));  // -0.5..0.5 on every axis
+    door->GetComponent<Collider>()->isTrigger = true;
+    auto* log = door->AddComponent<Listener>();
+    GameObject* human = scene.NewObject("Human");
+    human->transform().SetPosition(Vec3(-3, 0, 0));
+    human->AddComponent<RigidBody>()->isKinematic = true;
+    GameObject* hand = scene.NewObject("Hand", &human->transform());
+    auto* handCollider = hand->AddComponent<SphereCollider>();
+    handCollider->radius = 0.1f;
+    GameObject* leg = scene.NewObject("Leg", &human->transform());
+    leg->transform().SetLocalPosition(Vec3(2, 0, 0));
+    auto* legCollider = leg->AddComponent<CapsuleCollider>();
+    legCollider->radius = 0.1f;
+    legCollider->height = 0.5f;
+    struct Stop {
+        float x;
+        bool hand, leg;
+    };
+    const Stop stops[] = {
+        {-3.f, false, false},  {-0.65f, false, false},  // the hand 5 cm short of the door
+        {-0.55f, true, false},                          // the hand 5 cm in
+        {-2.4f, false, true},                           // past with the hand, the leg 10 cm in
+        {0.f, true, false},                             // the hand in the middle, the leg 1.5 m beyond
+        {-3.f, false, false},
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.x);
+        human->transform().SetPosition(Vec3(stop.x, 0, 0));
+        log->events.clear();
+        Step(2);
+        EXPECT_EQ(log->Count("tstay", handCollider), stop.hand ? 2 : 0);
+        EXPECT_EQ(log->Count("tstay", legCollider), stop.leg ? 2 : 0);
+    }
+
+    GameObject* floor = scene.NewObject("Floor");
+    floor->transform().SetPosition(Vec3(-0.5f, -0.45f, -0.5f));
+    floor->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2}, {});
+    GameObject* probe = KinematicProbe(Vec3(0.6f, 0, 0.6f));
+    probe->GetComponent<Collider>()->isTrigger = true;
+    auto* probeLog = probe->AddComponent<Listener>();
+    probe->transform().SetPosition(Vec3(-0.3f, -0.42f, -0.3f));  // the trigger reaches 3 cm under the floor
+    Step(2);
+    EXPECT_EQ(probeLog->Count("tstay", floor->GetComponent<Collider>()), 2)
+        << testing::PrintToString(probeLog->Kinds());
 }
 
 TEST_F(TriggerTest, DeactivatingTheOtherSideEndsTheOverlap) {

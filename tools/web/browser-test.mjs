@@ -1,0 +1,189 @@
+// The browser build in headless Chromium on a phone-sized touch screen: the page loads, the title
+// screen shows, a tap starts mode 1, a one-finger drag on the joystick moves the creature.
+//   node tools/web/browser-test.mjs PAGE_DIR OUT_DIR   (NODE_PATH: the npm packages of tools/web)
+// The game logs "fps: ... player at x, y, z" once a second (--fps), which is how this sees it.
+import { createRequire } from 'node:module';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import os from 'node:os';
+import zlib from 'node:zlib';
+
+const [pageDir, outDir] = process.argv.slice(2);
+const require = createRequire(path.join(process.env.NODE_PATH, 'x.js'));
+const puppeteer = require('puppeteer-core');
+fs.mkdirSync(outDir, { recursive: true });
+
+const W = 915, H = 412, SCALE = 2.625;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let failed = false;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failed = true;
+}
+
+// A free port from the system, then a static server on it.
+const port = await new Promise((resolve) => {
+  const s = require('node:net').createServer().listen(0, '127.0.0.1', () => {
+    const p = s.address().port;
+    s.close(() => resolve(p));
+  });
+});
+const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', pageDir],
+  { stdio: 'ignore' });
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pesthouse-chromium-'));
+const args = ['--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args, protocolTimeout: 120000 });
+
+const log = [];
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: W, height: H, deviceScaleFactor: SCALE, isMobile: true, hasTouch: true, isLandscape: true });
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('pageerror: ' + (e.stack || e.message)));
+  for (let up = 0; up < 50; ++up) {
+    try { await page.goto(`http://127.0.0.1:${port}/index.html?fps${process.env.PH_QUERY || ""}`, { waitUntil: 'load' }); break; } catch { await sleep(100); }
+  }
+  const waitFor = async (pred, ms) => {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      const hit = log.find(pred);
+      if (hit) return hit;
+      await sleep(200);
+    }
+    return null;
+  };
+  const fpsLines = () => log.filter((l) => l.startsWith('fps: '));
+  const lastPlayer = () => {
+    for (let i = log.length - 1; i >= 0; --i) {
+      const m = /player at (-?[\d.]+), (-?[\d.]+), (-?[\d.]+)/.exec(log[i]);
+      if (m) return [+m[1], +m[2], +m[3]];
+    }
+    return null;
+  };
+
+  const dist = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
+  const settle = async () => { const n = fpsLines().length; await waitFor(() => fpsLines().length >= n + 2, 10000); };
+  const cdp = await page.target().createCDPSession();
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  // One finger on the joystick (the HUD's lower left), dragged up and held; how far the creature went.
+  const dragJoystick = async () => {
+    await settle();
+    const from = lastPlayer();
+    const jx = W * 0.14, jy = H * 0.72;
+    await touch('touchStart', [{ x: jx, y: jy, id: 1 }]);
+    for (let i = 1; i <= 10; ++i) { await touch('touchMove', [{ x: jx, y: jy - 6 * i, id: 1 }]); await sleep(30); }
+    await sleep(3000);
+    await touch('touchEnd', []);
+    await settle();
+    const to = lastPlayer();
+    return from && to ? dist(from, to) : 0;
+  };
+
+  // Title screen: the menu scene runs and draws.
+  check(!!(await waitFor((l) => l.startsWith('fps: '), 60000)), 'the title screen runs (fps line in the log)');
+  await sleep(1500);
+  const shot = async (name) => {
+    const file = path.join(outDir, name);
+    await page.screenshot({ path: file });
+    return file;
+  };
+  const nonBlank = async (file) => page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < px.length; i += 4 * 97) seen.add((px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | (px[i + 2] >> 4));
+    return seen.size;
+  }, fs.readFileSync(file).toString('base64'));
+  const titleColours = await nonBlank(await shot('title.png'));
+  check(titleColours > 8, `title screenshot is not blank (${titleColours} colours)`);
+
+  const menuFps = fpsLines().slice(-1)[0];
+  console.log('     title screen: ' + menuFps);
+
+  // Through the menu into mode 1: "开始游戏", then the cockroach's card.
+  await page.touchscreen.tap(457, 231);
+  await sleep(1500);
+  await shot('modes.png');
+  await page.touchscreen.tap(295, 214);
+  // The loading screen waits for a tap once the scene is ready.
+  let inGame = null;
+  for (const end = Date.now() + 90000; !inGame && Date.now() < end;) {
+    inGame = await waitFor((l) => l.includes('player at'), 2000);
+    if (!inGame) await page.touchscreen.tap(W / 2, H * 0.8);
+  }
+  check(!!inGame, 'mode 1 starts (the player shows in the log)');
+  await sleep(3000);
+  const gameColours = await nonBlank(await shot('game.png'));
+  check(gameColours > 8, `game screenshot is not blank (${gameColours} colours)`);
+  console.log(`     joystick drag in the game entered through the menu: moved ${(await dragJoystick()).toFixed(2)} m`);
+
+  // A reload straight into mode 1 (--scene GameMode1, as on the desktop), where the checks below
+  // run without the first-play guide of a game entered through the menu.
+  log.length = 0;
+  await page.goto(`http://127.0.0.1:${port}/index.html?fps&scene=GameMode1`, { waitUntil: 'load' });
+  check(!!(await waitFor((l) => l.includes('player at'), 90000)), 'mode 1 started directly');
+  // The store written in the first visit came back from IndexedDB (the page's memory is new).
+  const saved = await page.evaluate(() => {
+    try { return FS.stat('/data/prefs.db').size; } catch { return 0; }
+  });
+  check(saved > 0, `the preferences store survived the reload (${saved} bytes from IndexedDB)`);
+
+  // The host bridge's way back: a malformed report is refused and logged, and the game runs on.
+  const refused = await page.evaluate(() => window.PesthouseHost.report('', 'AdSuccessCallBack', null));
+  const framesBefore = fpsLines().length;
+  check(refused === false && !!(await waitFor(() => fpsLines().length > framesBefore, 5000)),
+    'a malformed host report is refused and the game runs on');
+
+  // The joystick walks the creature.
+  const dragMoved = await dragJoystick();
+  check(dragMoved > 0.2, `dragging the on-screen joystick walks the creature (${dragMoved.toFixed(2)} m)`);
+  await shot('after-drag.png');
+
+  // Two fingers at once: the left thumb on the joystick while the right one drags the camera.
+  await settle();
+  const beforeTwo = lastPlayer();
+  const jx = W * 0.14, jy = H * 0.72, cx = W * 0.55, cy = H * 0.4;
+  await touch('touchStart', [{ x: jx, y: jy, id: 1 }]);
+  await touch('touchStart', [{ x: jx, y: jy, id: 1 }, { x: cx, y: cy, id: 2 }]);
+  for (let i = 1; i <= 20; ++i) {
+    await touch('touchMove', [{ x: jx, y: jy - Math.min(60, 6 * i), id: 1 }, { x: cx + 4 * i, y: cy, id: 2 }]);
+    await sleep(60);
+  }
+  await sleep(1500);
+  await touch('touchEnd', []);
+  await settle();
+  const afterTwo = lastPlayer();
+  const twoMoved = beforeTwo && afterTwo ? dist(beforeTwo, afterTwo) : 0;
+  check(twoMoved > 0.2, `joystick and camera drag together still walk the creature (${twoMoved.toFixed(2)} m)`);
+  await shot('two-fingers.png');
+
+  // The same walk from the keyboard, for the record (it may be stopped by whatever the drag
+  // walked into).
+  const beforeKeys = lastPlayer();
+  await page.focus('#canvas');
+  await page.keyboard.down('KeyW');
+  await sleep(3000);
+  await page.keyboard.up('KeyW');
+  await settle();
+  const afterKeys = lastPlayer();
+  const keyMoved = beforeKeys && afterKeys ? dist(beforeKeys, afterKeys) : 0;
+  console.log(`     keyboard: moved ${keyMoved.toFixed(2)} m`);
+  const gameFps = fpsLines().slice(-1)[0];
+  console.log('     in game: ' + gameFps);
+  fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
+  process.exitCode = failed ? 1 : 0;
+} finally {
+  fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
+  await browser.close();
+  server.kill();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
