@@ -28,6 +28,7 @@ constexpr int kFinger = 7;
 constexpr int kTrackUnits = 20 + 40 + 60;                    // a complete track
 constexpr int kUnitsForLevel[4] = {0, 20, 60, kTrackUnits};  // spent per track for levels 0-3
 constexpr float kEscapeSeconds = 8.f;
+constexpr float kPanelGiveUp = 30.f;    // s in the panel before closing it whatever it shows
 constexpr float kPanelSettle = 1.f;     // s for the panel's opening animation
 constexpr float kDriveOutReach = 2.f;   // closer than the 3 m the humans stand, for a moving human
 constexpr float kFlightHeight = 1.f;    // over tables and beds, under the door lintels
@@ -78,7 +79,7 @@ int PlayerBot::BloodWanted(int item) const {
     // One unit of the expert's blood buys the special level, which drives the humans out as well.
     if (item == 3) return levelBought_ < 3 && expertUnits_ == 0 ? 1 : 0;
     if (item < 0 || item > 2) return 0;
-    return std::max(0, kTrackUnits - spent_[item] - HudCounter(item));
+    return std::max(0, kTrackUnits - spent_[item] - Held(item));
 }
 
 bool PlayerBot::LevelAffordable() const {
@@ -86,7 +87,7 @@ bool PlayerBot::LevelAffordable() const {
     if (expertUnits_ > 0) return true;
     const int next = kUnitsForLevel[levelBought_ + 1];
     for (int i = 0; i < 3; ++i)
-        if (spent_[i] + HudCounter(i) < next) return false;
+        if (spent_[i] + Held(i) < next) return false;
     return true;
 }
 
@@ -142,9 +143,11 @@ bool PlayerBot::FlyVia(const Vec3& goal, float now) {
     return false;
 }
 
+int PlayerBot::Held(int item) const { return std::max(0, HudCounter(item) - hudExcess_[item]); }
+
 bool PlayerBot::LevelAffordableWith(int item) const {
     if (levelBought_ >= 3 || item < 0 || item > 2) return false;
-    return spent_[item] + HudCounter(item) >= kUnitsForLevel[levelBought_ + 1];
+    return spent_[item] + Held(item) >= kUnitsForLevel[levelBought_ + 1];
 }
 
 bool PlayerBot::Tap(const Component& control) {
@@ -222,19 +225,29 @@ void PlayerBot::Evolve(float now) {
     }
     if (panelOpened_ < 0.f) panelOpened_ = now;
     if (panelOpened_ == 0.f) {  // closing
-        if (now - phaseStart_ > 20.f) {
+        if (now - phaseStart_ > kPanelGiveUp + 20.f) {
             Log("the evolution panel does not close");
             Enter(Phase::Done, now);
         }
         return;
     }
     if (now - panelOpened_ < kPanelSettle) return;
+    // Taps that change nothing for long (something over the buttons): close, feed, look again later.
+    if (now - panelOpened_ > kPanelGiveUp && panel->closeButton) {
+        Log("the evolution panel takes no more taps; closes it" + Clock());
+        evolveAgainAt_ = now + 60.f;
+        Tap(*panel->closeButton);
+        panelOpened_ = 0.f;
+        return;
+    }
     // What was spent shows as the stock going down; a tap the panel missed spends nothing.
     for (int i = 0; i < 3; ++i) {
         const Text* stock = i < static_cast<int>(panel->itmes.size()) ? panel->itmes[i].get() : nullptr;
         const int now_stock = TextNumber(stock);
         if (panelStock_[i] >= 0 && now_stock < panelStock_[i]) spent_[i] += panelStock_[i] - now_stock;
         panelStock_[i] = now_stock;
+        // The panel's stock is the count to trust; the HUD's counter may lag behind it.
+        hudExcess_[i] = HudCounter(i) - now_stock;
     }
     // One unit per tap, each track to its end; a frame between taps.
     if (tapGap_) {

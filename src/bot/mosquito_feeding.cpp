@@ -17,7 +17,7 @@ namespace ph {
 namespace {
 
 constexpr float kApproachTimeout = 40.f;  // s to reach and attach before trying again
-constexpr float kSuckTimeout = 400.f;     // s of one sucking session
+constexpr float kSuckTimeout = 60.f;      // s of sucking without a unit
 constexpr int kMaxLandings = 6;           // failed landings in a row before a short run gives up
 constexpr float kPressEvery = 0.5f;       // s between two presses of the same key
 
@@ -117,6 +117,11 @@ void PlayerBot::ToSkin(float now) {
             return;
         }
         if (!firstBloodOnly_) {  // nobody to feed on now (the expert away, the rest full): wait
+            if (!waiting_)
+                Log(Fmt("waits: no blood wanted now (spent %.0f, %.0f, %.0f)", spent_[0], spent_[1],
+                        spent_[2]) +
+                    Fmt(", held %.0f, %.0f, %.0f", HudCounter(0), HudCounter(1), HudCounter(2)));
+            waiting_ = true;
             Input::SetAxes(AxisSource::Script, Vec2(0.f));
             return;
         }
@@ -125,6 +130,7 @@ void PlayerBot::ToSkin(float now) {
         Enter(Phase::Done, now);
         return;
     }
+    waiting_ = false;
     if (head.owner != feedOwner_) {
         feedOwner_ = head.owner;
         Log("flies to the " + head.owner + "'s head" + Fmt(" (%.0f units so far)", units_));
@@ -146,7 +152,8 @@ void PlayerBot::ToSkin(float now) {
         ++landings_;
         Log(Fmt("could not land, %.2f m from the ", glm::distance(head.centre, p) - head.radius) +
             head.owner + "'s head; tries again");
-        Enter(Phase::ToSkin, now);
+        // From elsewhere: off to the side and up first, whatever held it here.
+        Enter(firstBloodOnly_ ? Phase::ToSkin : Phase::Escape, now);
         return;
     }
     // Straight into the head: the contact is the landing. Close by, the attach key.
@@ -188,6 +195,13 @@ void PlayerBot::Suck(float now) {
         }
     }
     // Struck, or the human is after it: let go and fly off.
+    // Clinging to clothes or hair: let go and land again elsewhere.
+    if (noSkinAt_ > phaseStart_ && !firstBloodOnly_) {
+        noSkinAt_ = -1.f;
+        ++landings_;
+        Enter(Phase::Escape, now);
+        return;
+    }
     // The warning counts when it comes up while sucking; one still showing from before does not.
     const int hp = HudHealth();
     const bool newlyPursued = pursued && !wasPursued_;

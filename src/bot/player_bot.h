@@ -141,6 +141,7 @@ private:
     // A tap on a UI control: finger down this frame, up on the next.
     bool Tap(const Component& control);
     static int HudCounter(int item);
+    int Held(int item) const;
     static int HudHealth();
     // Steers the flight towards a point: the camera-relative joystick and the fly keys (held while the
     // point is more than heightBand metres above or below).
@@ -193,6 +194,9 @@ private:
     int levelBought_ = 0;
     int expertUnits_ = 0;
     bool specialOffered_ = false;
+    bool waiting_ = false;
+    int hudExcess_[3] = {0, 0, 0};      // how far the HUD's counters ran ahead of the panel's stocks
+    float noSkinAt_ = -1.f;             // when the HUD last said there is no skin where it clings
     int panelStock_[3] = {-1, -1, -1};  // the panel's stock texts as last read
     bool tapGap_ = false;
     float evolveAgainAt_ = -1.f;  // the expert's blood held, as its tips told
