@@ -41,7 +41,7 @@ SOAK_DAYS ?= 10
 soak: sanitized
 	@python3 tools/soak/soak.py --exe $(TEST_DIR)/pesthouse --days $(SOAK_DAYS)
 
-# The bot plays mode 1 to the win on a few seeds (Release; several game days of play per seed).
+# The bot plays mode 1, then mode 2, to the win on a few seeds (Release; several game days of play per seed).
 BOT_SEEDS ?= 1 2 3
 bot-win: release
 	@for seed in $(BOT_SEEDS); do \
@@ -51,6 +51,14 @@ bot-win: release
 	  line=$$(printf '%s\n' "$$out" | grep 'won on day'); \
 	  if [ -z "$$line" ]; then printf '%s\n' "$$out"; echo "seed $$seed: no win"; exit 1; fi; \
 	  echo "seed $$seed:$$line"; \
+	done
+	@for seed in $(BOT_SEEDS); do \
+	  dir=$$(mktemp -d); \
+	  out=$$($(RELEASE_DIR)/pesthouse --headless --bot --scene GameMode2 --seed $$seed --data-dir $$dir); \
+	  rm -rf $$dir; \
+	  line=$$(printf '%s\n' "$$out" | grep 'won on day'); \
+	  if [ -z "$$line" ]; then printf '%s\n' "$$out"; echo "mode 2 seed $$seed: no win"; exit 1; fi; \
+	  echo "mode 2 seed $$seed:$$line"; \
 	done
 
 bench: release

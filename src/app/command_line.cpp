@@ -43,6 +43,7 @@ const char* UsageText() {
            "                      done, at most five game days; --bot with --seconds plays on past its goal\n"
            "                      until N)\n"
            "  --bot               headless: a scripted player plays the creature and reports what it did\n"
+           "  --bot-first-blood   --bot whose mosquito stops at its first unit of blood (a short run)\n"
            "  --seed N            seed of the random source (default 1)\n"
            "  --data-dir DIR      where the preferences store lives\n"
            "  --content-dir DIR   content root (default: the built-in content)\n"
@@ -87,6 +88,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             cl.bot = true;
             cl.headless = true;
             cl.instantAdverts = true;
+        } else if (arg == "--bot-first-blood") {
+            cl.bot = true;
+            cl.headless = true;
+            cl.instantAdverts = true;
+            cl.botFirstBlood = true;
         } else if (arg == "--instant-adverts") {
             cl.instantAdverts = true;
         } else if (arg == "--watch-advert") {

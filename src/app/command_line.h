@@ -13,9 +13,10 @@ constexpr float kMaxSeconds = 100.f * 24.f * 60.f;
 struct CommandLine {
     bool headless = false;
     std::string scene = "Sandbox";
-    float seconds = 10.f;       // game seconds to run headless
-    bool secondsGiven = false;  // --seconds was on the command line
-    bool bot = false;           // --bot: a scripted player drives the creature (headless)
+    float seconds = 10.f;        // game seconds to run headless
+    bool secondsGiven = false;   // --seconds was on the command line
+    bool bot = false;            // --bot: a scripted player drives the creature (headless)
+    bool botFirstBlood = false;  // --bot-first-blood: the mosquito's goal is one unit, not the win
     uint64_t seed = 1;
     std::string dataDir;     // empty: the user's data directory
     std::string contentDir;  // empty: the built-in content root

@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
     hooks.beforeFrame = [&] { creatures.Step(); };
     if (cl.bot) {
         bot.emplace(scene);
+        bot->FirstBloodOnly(cl.botFirstBlood);
         hooks.done = [&] { return bot->finished(); };
         if (!cl.secondsGiven) seconds = kBotSecondsLimit;
         // Given a time, the bot plays all of it (a soak run) and the run watches poses and memory.

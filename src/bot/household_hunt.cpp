@@ -105,6 +105,9 @@ bool PlayerBot::PreyAsleep() const {
 }
 
 void PlayerBot::NoteTip(const std::string& tip, float now) {
+    // The expert's blood shows only as its tip (the HUD counts the three ordinary kinds).
+    if (tip == "获得特殊血液!") ++expertUnits_;
+    if (tip == "这里没有皮肤") noSkinAt_ = now;
     if (!hunting_ || prey_ >= kPreyCount || phase_ != Phase::OnPrey || tip != kKnockOutTips[prey_]) return;
     Log(std::string("knocked out ") + kPreyWords[prey_] + Format(" after %.0f bites", bites_) + Clock());
     ++prey_;

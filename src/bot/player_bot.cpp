@@ -165,6 +165,7 @@ void PlayerBot::Enter(Phase phase, float now) {
     }
     phase_ = phase;
     phaseStart_ = now;
+    fresh_ = true;
     settled_ = 0;
 }
 
@@ -332,6 +333,12 @@ const char* PlayerBot::PhaseName() const {
             return "flying to a human";
         case Phase::Suck:
             return "sucking";
+        case Phase::Escape:
+            return "escaping";
+        case Phase::Evolve:
+            return "evolving";
+        case Phase::DriveOut:
+            return "driving the humans out";
         case Phase::Done:
             return "done";
         case Phase::Roam:
@@ -526,6 +533,9 @@ void PlayerBot::Mosquito(float now) {
     }
     if (phase_ == Phase::ToSkin) return ToSkin(now);
     if (phase_ == Phase::Suck) return Suck(now);
+    if (phase_ == Phase::Escape) return Escape(now);
+    if (phase_ == Phase::Evolve) return Evolve(now);
+    if (phase_ == Phase::DriveOut) return DriveOut(now);
     if (phase_ != Phase::Fly) return;
     flown_ += glm::distance(p, lastPos_);
     lastPos_ = p;

@@ -47,6 +47,8 @@ public:
     // Soak runs: once the goal is reached (or given up) the bot keeps playing -- it explores, eats
     // what its head touches and flees from humans nearby -- instead of finishing.
     void KeepPlaying(bool on) { keepPlaying_ = on; }
+    // Short runs: the mosquito is done at its first unit of blood instead of playing to the win.
+    void FirstBloodOnly(bool on) { firstBloodOnly_ = on; }
 
     // Joystick axes (x = "Horizontal", y = "Vertical") that walk a creature on any surface towards a
     // world direction: turn towards it within the plane it stands on, walk once roughly facing it
@@ -75,6 +77,9 @@ private:
         Hunted,
         ToSkin,
         Suck,
+        Escape,
+        Evolve,
+        DriveOut,
         Done,
         Roam
     };
@@ -121,9 +126,29 @@ private:
     // attaches, and sucks until a unit of blood comes or the human shakes it off.
     void ToSkin(float now);
     void Suck(float now);
+    // Evolution (mosquito_evolution.cpp): lets go and flies off when struck or pursued; spends the
+    // blood through the evolution panel's buttons and buys each level as it comes on offer; at level 3
+    // flies close to each human in turn until the household has left, and reports the win.
+    void Escape(float now);
+    void Evolve(float now);
+    void DriveOut(float now);
+    // The blood still wanted of each ordinary human ([0] girl, [1] woman, [2] man) to complete the
+    // tracks, and whether the panel has a level on offer for what is held.
+    int BloodWanted(int item) const;
+    bool LevelAffordable() const;
+    // Whether the blood of one human is already enough for its share of the next level.
+    bool LevelAffordableWith(int item) const;
+    // A tap on a UI control: finger down this frame, up on the next.
+    bool Tap(const Component& control);
+    static int HudCounter(int item);
+    int Held(int item) const;
+    static int HudHealth();
     // Steers the flight towards a point: the camera-relative joystick and the fly keys (held while the
     // point is more than heightBand metres above or below).
     void FlyTowards(const Vec3& gap, float heightBand = 0.08f);
+    // Flies towards a goal along the floor's path raised to flight height (through the doors, not
+    // into the walls between rooms); true once the path is flown and the last stretch is straight.
+    bool FlyVia(const Vec3& goal, float now);
     // What the HUD shows: the attach button's detach face, the sucking slider, the blood counters.
     static bool HudShowsAttached();
     static bool HudShowsSucking();
@@ -139,6 +164,7 @@ private:
     Scene& scene_;
     Phase phase_ = Phase::Start;
     float phaseStart_ = 0.f;
+    bool fresh_ = false;  // the phase was entered and has not run yet
     float lastTip_ = -10.f;
     bool hudTipShown_ = false;
     Vec3 wallPoint_{0.f}, wallNormal_{0.f};
@@ -163,6 +189,28 @@ private:
     int landings_ = 0;     // attempts to attach
     int unitsBefore_ = 0;  // blood units the HUD showed when sucking began
     float pressedAt_ = -10.f;
+    // Evolution.
+    int spent_[3] = {0, 0, 0};  // units spent per ordinary blood type, as the item buttons
+    int levelBought_ = 0;
+    int expertUnits_ = 0;
+    bool specialOffered_ = false;
+    bool waiting_ = false;
+    int hudExcess_[3] = {0, 0, 0};      // how far the HUD's counters ran ahead of the panel's stocks
+    float noSkinAt_ = -1.f;             // when the HUD last said there is no skin where it clings
+    int panelStock_[3] = {-1, -1, -1};  // the panel's stock texts as last read
+    bool tapGap_ = false;
+    float evolveAgainAt_ = -1.f;  // the expert's blood held, as its tips told
+    int lastHp_ = 0;
+    bool wasPursued_ = false;
+    bool fingerDown_ = false;
+    Vec2 fingerAt_{0.f};
+    float panelOpened_ = -1.f;
+    int units_ = 0;  // blood units sucked in all
+    std::string feedOwner_;
+    Vec3 routeGoal_{0.f};
+    float routePlanned_ = -100.f;
+    Ref<GameObject> driveTarget_;
+    std::vector<std::pair<Ref<GameObject>, float>> visited_;
     // The hunt.
     bool hunting_ = false;
     Vec3 aim_{0.f};  // where the climb is headed: above the food, or above the prey's bed
@@ -171,6 +219,7 @@ private:
     int bites_ = 0;
     int huntRetries_ = 0;
     bool keepPlaying_ = false;
+    bool firstBloodOnly_ = false;
     // Roaming: the current heading, when it was chosen, whether fleeing, the bot's own random state
     // (so the game's random source sees the same draws as without the bot).
     Vec3 roamHeading_{0.f, 0.f, 1.f};

@@ -22,11 +22,14 @@ struct LevelRow {
 };
 
 // Levels 1 to 4; the special level sucks slower than level 3 but is the toughest and fastest.
+// Sucking time falls from the fresh mosquito's 4 s (authored on its template) so that the 120 and
+// 180 units of the later steps cost about as much play as the first 60: level 3 comes after about
+// two nights of feeding on the sleepers, the expert's single unit on day 3 is the shortcut.
 const LevelRow kLevels[4] = {
-    {1, 200, 20.f, 0.02f, {"进化成功！能力大幅提升！"}},
-    {2, 400, 15.f, 0.04f, {"进化成功！能力大幅提升！"}},
-    {3, 800, 10.f, 0.06f, {"你已经是完全体！", "去赶走所有人类！"}},
-    {4, 1200, 15.f, 0.08f, {"你已经是特殊体！", "去赶走所有人类！"}},
+    {1, 200, 3.f, 0.02f, {"进化成功！能力大幅提升！"}},
+    {2, 400, 2.f, 0.04f, {"进化成功！能力大幅提升！"}},
+    {3, 800, 1.5f, 0.06f, {"你已经是完全体！", "去赶走所有人类！"}},
+    {4, 1200, 2.f, 0.08f, {"你已经是特殊体！", "去赶走所有人类！"}},
 };
 
 constexpr int kStepCosts[3] = {20, 40, 60};

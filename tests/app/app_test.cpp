@@ -97,7 +97,7 @@ TEST(AppTest, BotRunsClimbToTheCeilingAndEatAsTheCockroachAndFlyARoundAsTheMosqu
     EXPECT_NE(roach.output.find("climbs to the ceiling above the girl's bed"), std::string::npos)
         << roach.output;
 
-    const RunResult mosquito = RunGame("--bot --scene GameMode2 --data-dir " + data);
+    const RunResult mosquito = RunGame("--bot-first-blood --scene GameMode2 --data-dir " + data);
     EXPECT_EQ(mosquito.exitCode, 0) << mosquito.output;
     EXPECT_NE(mosquito.output.find("tip: 你是一只蚊子。"), std::string::npos) << mosquito.output;
     EXPECT_NE(mosquito.output.find("reached waypoint 3"), std::string::npos) << mosquito.output;

@@ -188,7 +188,9 @@ TEST_F(FeedingTest, AClingingMosquitoGoesWithTheHumanItSucks) {
 }
 
 TEST_F(FeedingTest, TheSecondHeartRateStepAlertsTheHumanTheSkinsBloodNames) {
-    // The woman's blood on the girl's head: the woman is the one who notices.
+    // The woman's blood on the girl's head: the woman is the one who notices. A unit would end the
+    // sucking before the steps come (the mosquito's authored time is a few seconds): make it long.
+    pm().smokingTime = 1000.f;
     GirlPart("SkinHead").GetComponent<HumanSkin>()->bloodType = BloodType::Woman;
     Touch(GirlPart("SkinHead"));
     pm().AdsorbentSkin();

@@ -292,7 +292,7 @@ TEST_F(ScreensTest, EvolutionCostsTwentyFortySixtyPerTrackAndEachLevelIsBoughtOn
     EXPECT_EQ(pm().level, 1) << "model 1";
     EXPECT_EQ(pm().hp(), 200);
     EXPECT_EQ(pm().maxHp, 200);
-    EXPECT_EQ(pm().smokingTime, 20.f);
+    EXPECT_EQ(pm().smokingTime, 3.f);
     EXPECT_EQ(pc().forwardSpeed, 0.02f);
     EXPECT_TRUE(HudShown()) << "buying closes the panel";
     test::RunFrames(scene, 1);
@@ -313,7 +313,7 @@ TEST_F(ScreensTest, EvolutionCostsTwentyFortySixtyPerTrackAndEachLevelIsBoughtOn
     EXPECT_EQ(up.nextLevel(), 3);
     up.UpLevel();
     EXPECT_EQ(pm().hp(), 800);
-    EXPECT_EQ(pm().smokingTime, 10.f);
+    EXPECT_EQ(pm().smokingTime, 1.5f);
     test::RunFrames(scene, 1);
     EXPECT_FALSE(up.upLevelButton->gameObject().activeSelf());
     EXPECT_EQ(up.upLocalLevelTipsText[0]->text, "???");
@@ -336,7 +336,7 @@ TEST_F(ScreensTest, OnlyTheExpertsBloodOffersTheSpecialLevel) {
     EXPECT_EQ(up.level(), 4);
     EXPECT_EQ(pm().level, 4);
     EXPECT_EQ(pm().hp(), 1200);
-    EXPECT_EQ(pm().smokingTime, 15.f);
+    EXPECT_EQ(pm().smokingTime, 2.f);
     EXPECT_EQ(pc().forwardSpeed, 0.08f);
     test::RunFrames(scene, 1);
     EXPECT_FALSE(up.upLevelButton->gameObject().activeSelf());

@@ -296,8 +296,11 @@ def mosquito():
     root = obj("Mosquito", tag="Player", scale=PLAYER_SCALE, comps=[
         {"type": "RigidBody", "mass": 1, "useGravity": False, "freezeRotation": True, "continuousCollision": True},
         {"type": "AudioSource"},
+        # A fresh mosquito sucks a unit in 4 s: shorter than the two heart-rate steps of 0-10 s each
+        # most of the time (an 8% chance the human notices), so a careful player feeds unseen; the 360
+        # units that complete the three tracks take about two nights of the household's sleep.
         {"type": "PlayerManager", "body": "Body", "head": "Head", "FBX": ["Level%d" % i for i in range(5)],
-         "smokingBumpsPre": "Effects/Bump"},
+         "smokingTime": 4.0, "smokingBumpsPre": "Effects/Bump"},
         {"type": "PlayerController", "playerRigidbody": "", "forwardSpeed": 0.02, "flySpeed": 0.015, "grip": 2},
         {"type": "DesktopPlayerKeys"},
     ], children=models + [body, head],
