@@ -58,10 +58,12 @@ TEST(PlayerBotHunters, TurnsOnAHunterThatComesAtItBitesItToDeathAndGoesOnStronge
             EXPECT_FALSE(player.manager->isDead()) << log;
         }
         EXPECT_EQ(player.manager->attack, bite + 5);
-        if (Mouse* m = alive ? alive->GetComponent<Mouse>() : nullptr)
+        if (Mouse* m = alive ? alive->GetComponent<Mouse>() : nullptr) {
             EXPECT_EQ(m->state, Mouse::State::Dead);
-        if (Spider* s = alive ? alive->GetComponent<Spider>() : nullptr)
+        }
+        if (Spider* s = alive ? alive->GetComponent<Spider>() : nullptr) {
             EXPECT_EQ(s->state, Spider::State::Dead);
+        }
     }
 }
 

@@ -101,7 +101,7 @@ Snapshot Take(GameManager& gm) {
             gm.day,
             gm.hour,
             pm.bodySize,
-            gm.minute,
+            static_cast<float>(gm.minute),
             gm.man->transform().position(),
             gm.woman->transform().position(),
             gm.girl->transform().position(),

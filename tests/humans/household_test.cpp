@@ -266,7 +266,9 @@ TEST_F(HouseholdTest, TheManArmsByThePlayersStrengthChasesStrikesAndPutsTheWeapo
         EXPECT_EQ(man->state, Man::State::Normal);
         EXPECT_FALSE(vitals.pursued);
         EXPECT_FALSE(Uses(expected));
-        if (c.index >= 0) EXPECT_FALSE(expected->activeSelf()) << "back in the bag";
+        if (c.index >= 0) {
+            EXPECT_FALSE(expected->activeSelf()) << "back in the bag";
+        }
         test::Place(player, {-4.f, 0.f, 3.f}, 0.f);  // out of his sight for the next round
         Run(0.2f);
     }

@@ -168,7 +168,7 @@ Game Read() {
             pm.maxHp,
             gm.day,
             gm.hour,
-            gm.minute,
+            static_cast<float>(gm.minute),
             pm.bodySize,
             gm.woman->transform().position(),
             gm.man->GetComponent<HumanCharacter>()->hp()};

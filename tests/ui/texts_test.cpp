@@ -94,7 +94,9 @@ TEST(Texts, EveryEntryHasBothFormsAndEveryTextAPlayerSeesHasAnEntry) {
         const std::string zh = t.value("zh", ""), en = t.value("en", "");
         EXPECT_FALSE(zh.empty() || en.empty()) << t.dump();
         EXPECT_TRUE(chinese.insert(zh).second) << "twice in the table: " << zh;
-        if (zh != "English") EXPECT_FALSE(HasChinese(en)) << "an English form in Chinese: " << en;
+        if (zh != "English") {
+            EXPECT_FALSE(HasChinese(en)) << "an English form in Chinese: " << en;
+        }
     }
     EXPECT_EQ(Texts::Table().size(), chinese.size());
 

@@ -60,7 +60,9 @@ protected:
     Status Load(const std::string& text) {
         Scene staging;
         Status s = SceneLoader(registry).LoadText(text, "limits.json", staging);
-        if (!s.ok()) EXPECT_EQ(staging.objectCount(), 0u) << "nothing of a failed load stays";
+        if (!s.ok()) {
+            EXPECT_EQ(staging.objectCount(), 0u) << "nothing of a failed load stays";
+        }
         return s;
     }
 
