@@ -31,9 +31,11 @@ void Setup() {
     InstallLoadSteps();
 }
 
-// Loads the mode-1 house into scene and collects its navmesh input; on a failed load the
-// benchmark is skipped with the loader's message.
+// Loads the mode-1 house (as the cockroach's game) into scene and collects its navmesh input; on a failed
+// load the benchmark is skipped with the loader's message.
 std::optional<NavMeshBuildInput> LoadHouseNavInput(benchmark::State& state, Scene& scene) {
+    Setup();
+    GameModeState::gameMode = GameMode::Cockroach;
     if (const Status r = SceneLoader::LoadAndSwitch("GameMode1", scene); !r.ok()) {
         state.SkipWithError(r.message().c_str());
         return std::nullopt;
@@ -63,8 +65,6 @@ BENCHMARK(BM_LoadGameMode1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The bake of the house's real geometry, with no cache to read.
 void BM_HouseNavBakeCold(benchmark::State& state) {
-    Setup();
-    GameModeState::gameMode = GameMode::Cockroach;
     Scene scene;
     const std::optional<NavMeshBuildInput> house = LoadHouseNavInput(state, scene);
     if (!house) return;
@@ -84,8 +84,6 @@ BENCHMARK(BM_HouseNavBakeCold)->Unit(benchmark::kMillisecond);
 
 // The same house's navmesh read back from the cache file (key, read, checksum, Detour init).
 void BM_HouseNavBakeCached(benchmark::State& state) {
-    Setup();
-    GameModeState::gameMode = GameMode::Cockroach;
     Scene scene;
     const std::optional<NavMeshBuildInput> house = LoadHouseNavInput(state, scene);
     if (!house) return;
