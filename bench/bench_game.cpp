@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace ph {
 namespace {
@@ -28,6 +29,18 @@ void Setup() {
     SetContentRoot(PESTHOUSE_CONTENT_DIR);
     RegisterAllComponents(TypeRegistry::Global());
     InstallLoadSteps();
+}
+
+// Loads the mode-1 house (as the cockroach's game) into scene and collects its navmesh input; on a failed
+// load the benchmark is skipped with the loader's message.
+std::optional<NavMeshBuildInput> LoadHouseNavInput(benchmark::State& state, Scene& scene) {
+    Setup();
+    GameModeState::gameMode = GameMode::Cockroach;
+    if (const Status r = SceneLoader::LoadAndSwitch("GameMode1", scene); !r.ok()) {
+        state.SkipWithError(r.message().c_str());
+        return std::nullopt;
+    }
+    return CollectNavInput(scene).value();
 }
 
 // The whole load of "GameMode1" as the game starts it: read, build, navmesh, switch; with the
@@ -52,14 +65,10 @@ BENCHMARK(BM_LoadGameMode1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The bake of the house's real geometry, with no cache to read.
 void BM_HouseNavBakeCold(benchmark::State& state) {
-    Setup();
-    GameModeState::gameMode = GameMode::Cockroach;
     Scene scene;
-    if (const Status r = SceneLoader::LoadAndSwitch("GameMode1", scene); !r.ok()) {
-        state.SkipWithError(r.message().c_str());
-        return;
-    }
-    const NavMeshBuildInput input = CollectNavInput(scene).value();
+    const std::optional<NavMeshBuildInput> house = LoadHouseNavInput(state, scene);
+    if (!house) return;
+    const NavMeshBuildInput& input = *house;
     for (auto _ : state) {
         Result<NavBake> baked = NavMesh::Bake(input, NavAgentConfig{});
         if (!baked.ok()) {
@@ -75,14 +84,10 @@ BENCHMARK(BM_HouseNavBakeCold)->Unit(benchmark::kMillisecond);
 
 // The same house's navmesh read back from the cache file (key, read, checksum, Detour init).
 void BM_HouseNavBakeCached(benchmark::State& state) {
-    Setup();
-    GameModeState::gameMode = GameMode::Cockroach;
     Scene scene;
-    if (const Status r = SceneLoader::LoadAndSwitch("GameMode1", scene); !r.ok()) {
-        state.SkipWithError(r.message().c_str());
-        return;
-    }
-    const NavMeshBuildInput input = CollectNavInput(scene).value();
+    const std::optional<NavMeshBuildInput> house = LoadHouseNavInput(state, scene);
+    if (!house) return;
+    const NavMeshBuildInput& input = *house;
     const std::string dir = std::filesystem::temp_directory_path() / "ph_bench_navcache";
     NavMeshCache::SetDirectory(dir);
     static_cast<void>(NavMeshCache::BakeOrLoad("House", input, NavAgentConfig{}));  // warm the cache

@@ -1,10 +1,8 @@
 #include "creatures/mouse.h"
 
-#include "audio/audio_manager.h"
-#include "core/game_event.h"
 #include "core/game_manager.h"
+#include "creatures/creature_bite.h"
 #include "creatures/creature_common.h"
-#include "navigation/l_math.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/physics/physics_world.h"
@@ -112,9 +110,7 @@ bool Mouse::InState(const char* name) const {
     return a && a->GetCurrentState(0).IsName(name);
 }
 
-void Mouse::PlaySound() const {
-    if (AudioManager* audio = AudioManager::instance) audio->PlaySound(audioSource.get(), "Mouse");
-}
+void Mouse::PlaySound() const { CreaturePlaySound(audioSource.get(), "Mouse"); }
 
 void Mouse::Move() {
     Animator* a = animator.get();
@@ -139,7 +135,6 @@ void Mouse::Move() {
 void Mouse::FindPlayer() {
     NavMeshAI* follower = meshAI.get();
     NavMeshAgent* agent = meshAgent.get();
-    const float dt = Time::deltaTime();
 
     // Running away: neither the player nor the humans count until the run ends.
     if (state == State::FillHuman) {
@@ -158,40 +153,10 @@ void Mouse::FindPlayer() {
         }
     }
 
-    lastFindPlayer = findPlayer;
-    GameObject* target = CreatureSightTarget(gameMode_);
-    lookPlayer = false;
-    if (eye && target) {
-        if (CreatureSeesPlayer(gameObject(), eye->transform().position(), target->transform().position(),
-                               fixationRange)) {
-            findPlayer = true;
-            lookPlayer = true;
-            state = State::GoPlayer;
-            lookPlayerVal = 1.f;
-            if (!lastFindPlayer) {
-                ++huntCount_;
-                GameEvent::PushEvent("tips", "有什么东西正盯着你");
-                PlaySound();
-            }
-        }
-    }
-
-    if (LookAtIK* look = lookAtSolver.get()) {
-        if (lookPlayer) {
-            if (GameObject* player = CreaturePlayer()) look->SetTarget(&player->transform());
-            look->SetEnabled(true);
-        } else {
-            look->SetEnabled(false);
-        }
-    }
-
-    if (!lookPlayer && findPlayer) {
-        lookPlayerVal = Lerp(lookPlayerVal, 0.f, dt);
-        if (lookPlayerVal < 0.1f) {
-            findPlayer = false;
-            lookPlayerVal = 0.f;
-        }
-    }
+    if (CreatureLookForPlayer(gameObject(), gameMode_, eye.get(), fixationRange, Hunt(), lookAtSolver.get(),
+                              audioSource.get(), "Mouse"))
+        ++huntCount_;
+    if (lookPlayer) state = State::GoPlayer;
 
     if (FindHuman()) {
         PlaySound();
@@ -276,31 +241,13 @@ void Mouse::AttackPlayer() {
         if (agent) agent->isStopped = false;
         return;
     }
-    const float angle = LMath::GetToTargetRotateAngle(transform().forward(), toPlayer, transform().up());
-    if (std::abs(angle) > kTurnTolerance) {
-        Vec3 euler = transform().localEulerAngles();
-        euler.y = Lerp(euler.y, euler.y + angle, 0.1f);
-        transform().SetLocalEulerAngles(euler);
-    }
+    CreatureTurnTowards(transform(), toPlayer, kTurnTolerance);
     if (d > targetDis) return;
     if (follower) follower->run = false;
     if (agent) agent->isStopped = true;
     if (!lookPlayer) return;
 
-    const float now = Time::time();
-    if (InState("Attack")) {
-        if (animator->GetCurrentState(0).normalizedTime >= 0.5f) {
-            if (inAttack) {
-                if (PlayerManager* vitals = player->GetComponent<PlayerManager>()) vitals->BeAttack(attack);
-                ++biteCount_;
-            }
-            inAttack = false;
-        }
-    } else if (now - staAttackTime >= attackTime) {
-        staAttackTime = now;
-        inAttack = true;
-        if (Animator* a = animator.get()) a->Play("Attack");
-    }
+    if (CreatureBiteStep(animator.get(), *player, attack, attackTime, Hunt())) ++biteCount_;
 }
 
 void Mouse::BeAttack(int attackVal) {
@@ -311,14 +258,11 @@ void Mouse::BeAttack(int attackVal) {
         state = State::Dead;
         if (NavMeshAI* follower = meshAI.get()) follower->run = false;
         if (NavMeshAgent* agent = meshAgent.get()) agent->SetEnabled(false);
-        if (LookAtIK* look = lookAtSolver.get()) look->SetEnabled(false);
-        if (Animator* a = animator.get()) a->Play("Dead");
-        gameObject().scene().Destroy(&gameObject(), toDesObjDeadTime);
-        if (PlayerManager* vitals = CreaturePlayerManager()) vitals->attack += playerAttackReward;
-        PlaySound();
+        CreatureDie(gameObject(), lookAtSolver.get(), animator.get(), toDesObjDeadTime, playerAttackReward,
+                    audioSource.get(), "Mouse");
         return;
     }
-    if (Animator* a = animator.get()) a->Play("BeAttack", 0, 0.f);
+    CreatureFlinch(animator.get());
 }
 
 }  // namespace ph

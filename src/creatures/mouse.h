@@ -11,6 +11,7 @@
 // a LookAtIK on its rig and an AudioSource; its colliders are tagged "Biology".
 
 #include "core/game_mode_state.h"
+#include "creatures/creature_bite.h"
 #include "navigation/nav_mesh_ai.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/look_at_ik.h"
@@ -97,6 +98,9 @@ private:
     void AttackPlayer();
     Route RouteForArea(int area) const;
     bool InState(const char* name) const;
+    CreatureHuntRefs Hunt() {
+        return {lookPlayerVal, staAttackTime, inAttack, lastFindPlayer, findPlayer, lookPlayer};
+    }
     void PlaySound() const;
 
     int _hp = 20;

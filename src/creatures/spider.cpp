@@ -1,9 +1,7 @@
 #include "creatures/spider.h"
 
-#include "audio/audio_manager.h"
-#include "core/game_event.h"
+#include "creatures/creature_bite.h"
 #include "creatures/creature_common.h"
-#include "navigation/l_math.h"
 #include "platform/physics/contact_info.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/scene.h"
@@ -86,9 +84,7 @@ bool Spider::InState(const char* name) const {
     return a && a->GetCurrentState(0).IsName(name);
 }
 
-void Spider::PlaySound() const {
-    if (AudioManager* audio = AudioManager::instance) audio->PlaySound(audioSource.get(), "Spider");
-}
+void Spider::PlaySound() const { CreaturePlaySound(audioSource.get(), "Spider"); }
 
 void Spider::Move() {
     RigidBody* body = rig.get();
@@ -140,40 +136,9 @@ void Spider::StandUpright() {
 }
 
 void Spider::FindPlayer() {
-    const float dt = Time::deltaTime();
-    lastFindPlayer = findPlayer;
-    GameObject* target = CreatureSightTarget(gameMode_);
-    lookPlayer = false;
-    if (eye && target) {
-        if (CreatureSeesPlayer(gameObject(), eye->transform().position(), target->transform().position(),
-                               fixationRange)) {
-            findPlayer = true;
-            lookPlayer = true;
-            lookPlayerVal = 1.f;
-            if (!lastFindPlayer) {
-                ++huntCount_;
-                GameEvent::PushEvent("tips", "有什么东西正盯着你");
-                PlaySound();
-            }
-        }
-    }
-
-    if (LookAtIK* look = lookAtSolver.get()) {
-        if (lookPlayer) {
-            if (GameObject* player = CreaturePlayer()) look->SetTarget(&player->transform());
-            look->SetEnabled(true);
-        } else {
-            look->SetEnabled(false);
-        }
-    }
-
-    if (!lookPlayer && findPlayer) {
-        lookPlayerVal = Lerp(lookPlayerVal, 0.f, dt);
-        if (lookPlayerVal < 0.1f) {
-            findPlayer = false;
-            lookPlayerVal = 0.f;
-        }
-    }
+    if (CreatureLookForPlayer(gameObject(), gameMode_, eye.get(), fixationRange, Hunt(), lookAtSolver.get(),
+                              audioSource.get(), "Spider"))
+        ++huntCount_;
 
     if (findPlayer && lookPlayer && state != State::Normal) {
         AttackPlayer();
@@ -207,30 +172,12 @@ void Spider::AttackPlayer() {
         ToPlayer();
         return;
     }
-    const float angle = LMath::GetToTargetRotateAngle(transform().forward(), toPlayer, transform().up());
-    if (std::abs(angle) > kTurnTolerance) {
-        Vec3 euler = transform().localEulerAngles();
-        euler.y = Lerp(euler.y, euler.y + angle, 0.1f);
-        transform().SetLocalEulerAngles(euler);
-    }
+    CreatureTurnTowards(transform(), toPlayer, kTurnTolerance);
     if (d > targetDis) return;
     inMove = false;
     if (!lookPlayer) return;
 
-    const float now = Time::time();
-    if (InState("Attack")) {
-        if (animator->GetCurrentState(0).normalizedTime >= 0.5f) {
-            if (inAttack) {
-                if (PlayerManager* vitals = player->GetComponent<PlayerManager>()) vitals->BeAttack(attack);
-                ++biteCount_;
-            }
-            inAttack = false;
-        }
-    } else if (now - staAttackTime >= attackTime) {
-        staAttackTime = now;
-        inAttack = true;
-        if (Animator* a = animator.get()) a->Play("Attack");
-    }
+    if (CreatureBiteStep(animator.get(), *player, attack, attackTime, Hunt())) ++biteCount_;
 }
 
 void Spider::BeAttack(int attackVal) {
@@ -239,14 +186,11 @@ void Spider::BeAttack(int attackVal) {
     _hp -= attackVal;
     if (_hp <= 0) {
         state = State::Dead;
-        if (LookAtIK* look = lookAtSolver.get()) look->SetEnabled(false);
-        if (Animator* a = animator.get()) a->Play("Dead");
-        gameObject().scene().Destroy(&gameObject(), toDesObjDeadTime);
-        if (PlayerManager* vitals = CreaturePlayerManager()) vitals->attack += playerAttackReward;
-        PlaySound();
+        CreatureDie(gameObject(), lookAtSolver.get(), animator.get(), toDesObjDeadTime, playerAttackReward,
+                    audioSource.get(), "Spider");
         return;
     }
-    if (Animator* a = animator.get()) a->Play("BeAttack", 0, 0.f);
+    CreatureFlinch(animator.get());
 }
 
 }  // namespace ph

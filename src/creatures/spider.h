@@ -12,6 +12,7 @@
 // AudioSource; its colliders are tagged "Biology".
 
 #include "core/game_mode_state.h"
+#include "creatures/creature_bite.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/look_at_ik.h"
 #include "platform/audio/audio_source.h"
@@ -81,6 +82,9 @@ private:
     void AttackPlayer();
     void StandUpright();
     bool InState(const char* name) const;
+    CreatureHuntRefs Hunt() {
+        return {lookPlayerVal, staAttackTime, inAttack, lastFindPlayer, findPlayer, lookPlayer};
+    }
     void PlaySound() const;
 
     int _hp = 5;

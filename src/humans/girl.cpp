@@ -14,25 +14,16 @@ void Girl::Describe(TypeBuilder<Girl>& t) {
     t.Field("sleepHandWeapon", &Girl::sleepHandWeapon);
 }
 
-void Girl::OnStart() {
-    if (GameManager::instance) human().SetMeshAIPath(GameManager::instance->girlPath);
-}
+void Girl::OnStart() { StartOnRoute(&GameManager::girlPath); }
 
 void Girl::OnTick() {
-    if (hp() <= 0) return;
-    Human& h = human();
-    if (LeaveHouseStep(h, goOutHouse, false)) return;
-    const GameManager* game = GameManager::instance;
-    if (!game) return;
-    if (SleepingHour(game->hour)) {
-        state = State::Normal;
-        h.Sleep();
-        SleepFindPlayer();
-        return;
-    }
-    h.GoUp(game->girlPath);
-    h.Move();
-    FindPlayer();
+    DailyRound(
+        &GameManager::girlPath, goOutHouse, false, SleepingHour,
+        [this] {
+            state = State::Normal;
+            SleepFindPlayer();
+        },
+        [this] { FindPlayer(); });
 }
 
 void Girl::FindPlayer() {

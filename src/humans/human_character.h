@@ -12,7 +12,11 @@
 #include "player/i_human_sight.h"
 #include "world/i_destructible_objects.h"
 
+#include <vector>
+
 namespace ph {
+
+class GameManager;
 
 class HumanCharacter : public Component, public IHuman, public IDestructibleObjects, public IHumanSight {
 public:
@@ -47,6 +51,34 @@ public:
     }
 
 protected:
+    // One of the game manager's household routes.
+    using HouseRoute = std::vector<Ref<Transform>> GameManager::*;
+    // What the shared part of a frame of the day left for the class to do.
+    enum class DayStep { Done, Asleep, Awake };
+
+    // At start the human takes up its household route.
+    void StartOnRoute(HouseRoute route);
+    // A frame of the day: leaving the house while sent out (reissueExit as LeaveHouseStep), else
+    // in its sleeping hours it goes to bed (Asleep), else it walks its route (Awake); the class then
+    // runs its own sleeping or waking look for the player.
+    // A knocked-out human does nothing of it.
+    DayStep DailyStep(HouseRoute route, bool& goOutHouse, bool reissueExit, bool sleepingHour(int hour));
+    // The day step, then the class's own asleep() or awake() as it left.
+    template <class Asleep, class Awake>
+    void DailyRound(HouseRoute route, bool& goOutHouse, bool reissueExit, bool sleepingHour(int hour),
+                    Asleep asleep, Awake awake) {
+        switch (DailyStep(route, goOutHouse, reissueExit, sleepingHour)) {
+            case DayStep::Asleep:
+                asleep();
+                break;
+            case DayStep::Awake:
+                awake();
+                break;
+            case DayStep::Done:
+                break;
+        }
+    }
+
     template <class C>
     static void DescribeHuman(TypeBuilder<C>& t) {
         t.Field("human", static_cast<Human C::*>(&HumanCharacter::_human))

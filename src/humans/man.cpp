@@ -34,25 +34,18 @@ WeaponHands Man::Hands() {
 }
 
 void Man::OnStart() {
-    if (GameManager::instance) human().SetMeshAIPath(GameManager::instance->manPath);
+    StartOnRoute(&GameManager::manPath);
     if (Bag* b = GetComponent<Bag>()) bag = b->RefTo(b);
 }
 
 void Man::OnTick() {
-    if (hp() <= 0) return;
-    Human& h = human();
-    if (LeaveHouseStep(h, goOutHouse, true)) return;
-    const GameManager* game = GameManager::instance;
-    if (!game) return;
-    if (SleepingHour(game->hour)) {
-        state = State::Normal;
-        h.Sleep();
-        SleepFindPlayer();
-        return;
-    }
-    h.GoUp(game->manPath);
-    h.Move();
-    FindPlayer();
+    DailyRound(
+        &GameManager::manPath, goOutHouse, true, SleepingHour,
+        [this] {
+            state = State::Normal;
+            SleepFindPlayer();
+        },
+        [this] { FindPlayer(); });
 }
 
 void Man::Anger() {

@@ -60,25 +60,18 @@ bool Woman::Near(const char* area) const {
 }
 
 void Woman::OnStart() {
-    if (GameManager::instance) human().SetMeshAIPath(GameManager::instance->womanPath);
+    StartOnRoute(&GameManager::womanPath);
     if (Bag* b = GetComponent<Bag>()) bag = b->RefTo(b);
 }
 
 void Woman::OnTick() {
-    if (hp() <= 0) return;
-    Human& h = human();
-    if (LeaveHouseStep(h, goOutHouse, false)) return;
-    const GameManager* game = GameManager::instance;
-    if (!game) return;
-    if (SleepingHour(game->hour)) {
-        state = State::Normal;
-        h.Sleep();
-        SleepFindPlayer();
-        return;
-    }
-    h.GoUp(game->womanPath);
-    h.Move();
-    FindPlayer();
+    DailyRound(
+        &GameManager::womanPath, goOutHouse, false, SleepingHour,
+        [this] {
+            state = State::Normal;
+            SleepFindPlayer();
+        },
+        [this] { FindPlayer(); });
 }
 
 void Woman::GoTo(const Ref<Transform>& waypoint) {

@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "run_game.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,8 @@
 namespace ph {
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
-};
-
-RunResult RunGame(const std::string& args) {
-    RunResult r;
-    const std::string cmd = std::string(PESTHOUSE_EXE) + " " + args + " 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[512];
-    while (fgets(buf, sizeof buf, pipe)) r.output += buf;
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using test::RunGame;
+using test::RunResult;
 
 TEST(AppTest, HeadlessRunOfTheSandboxPrintsItsReport) {
     const RunResult r = RunGame("--headless --scene Sandbox --seconds 2 --data-dir " +

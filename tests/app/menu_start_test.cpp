@@ -1,4 +1,6 @@
 // The game as a player starts it: the title screen, whatever state the saved data is in.
+#include "run_game.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,22 +12,8 @@
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
-};
-
-RunResult RunGame(const std::string& args) {
-    RunResult r;
-    const std::string cmd = std::string(PESTHOUSE_EXE) + " " + args + " 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[512];
-    while (fgets(buf, sizeof buf, pipe)) r.output += buf;
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using ph::test::RunGame;
+using ph::test::RunResult;
 
 // A store that is not a database at all (a disk fault, a half-copied backup): set aside, and the
 // menu starts with a fresh one.
