@@ -4,8 +4,10 @@
 #include "creatures/spider.h"
 #include "platform/physics/rigid_body.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace ph {
 
@@ -82,7 +84,12 @@ std::string CreatureWatch::Report() const {
     if (records_.empty()) return "";
     std::string out = "creatures:\n";
     int spidersLoose = 0, bad = 0, hunts = 0, bites = 0;
-    for (const auto& [key, r] : records_) {
+    // By name, not by address, so two runs of the same seed print the same report.
+    std::vector<std::pair<std::string, const void*>> order;
+    for (const auto& entry : records_) order.emplace_back(names_.at(entry.first), entry.first);
+    std::stable_sort(order.begin(), order.end());
+    for (const auto& [name, key] : order) {
+        const Record& r = records_.at(key);
         char line[320];
         if (r.kind == "mouse") {
             std::snprintf(line, sizeof line,
