@@ -2,6 +2,7 @@
 
 #include "app/game_loop.h"
 #include "app/headless_run.h"
+#include "app/offscreen_rendering.h"
 #include "app/process_stats.h"
 #include "platform/input/input.h"
 #include "platform/render/offscreen_context.h"
@@ -18,23 +19,17 @@ namespace ph {
 
 RenderLoopResult RunRenderLoop(Scene& scene, const RenderLoopOptions& options) {
     RenderLoopResult result;
-    Result<std::unique_ptr<OffscreenContext>> made =
-        OffscreenContext::Create(options.width, options.height, options.msaaSamples);
-    if (!made.ok()) {
-        result.error = made.message();
-        return result;
-    }
-    std::unique_ptr<OffscreenContext> context = std::move(*made);
-    result.backend = context->backend();
-    result.samples = context->samples();
-    Result<std::unique_ptr<Renderer>> started = Renderer::Create();
+    Result<OffscreenRendering> started =
+        StartOffscreenRendering(options.width, options.height, options.msaaSamples, options.overlay);
     if (!started.ok()) {
         result.error = started.message();
         return result;
     }
-    std::unique_ptr<Renderer> renderer = std::move(*started);
+    std::unique_ptr<OffscreenContext> context = std::move(started->context);
+    std::unique_ptr<Renderer> renderer = std::move(started->renderer);
+    result.backend = context->backend();
+    result.samples = context->samples();
     result.glInfo = renderer->glInfo();
-    renderer->SetOverlay(options.overlay);
 
     using Clock = std::chrono::steady_clock;
     for (int f = 0; f < options.frames; ++f) {

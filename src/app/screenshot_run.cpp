@@ -1,6 +1,7 @@
 #include "app/screenshot_run.h"
 
 #include "app/headless_run.h"
+#include "app/offscreen_rendering.h"
 #include "platform/render/image_io.h"
 #include "platform/render/offscreen_context.h"
 #include "platform/render/renderer.h"
@@ -10,21 +11,15 @@ namespace ph {
 
 ScreenshotResult RunScreenshot(Scene& scene, const ScreenshotOptions& options) {
     ScreenshotResult result;
-    Result<std::unique_ptr<OffscreenContext>> made =
-        OffscreenContext::Create(options.width, options.height, options.msaaSamples);
-    if (!made.ok()) {
-        result.error = made.message();
-        return result;
-    }
-    std::unique_ptr<OffscreenContext> context = std::move(*made);
-    result.backend = context->backend();
-    Result<std::unique_ptr<Renderer>> started = Renderer::Create();
+    Result<OffscreenRendering> started =
+        StartOffscreenRendering(options.width, options.height, options.msaaSamples, options.overlay);
     if (!started.ok()) {
         result.error = started.message();
         return result;
     }
-    std::unique_ptr<Renderer> renderer = std::move(*started);
-    renderer->SetOverlay(options.overlay);
+    std::unique_ptr<OffscreenContext> context = std::move(started->context);
+    std::unique_ptr<Renderer> renderer = std::move(started->renderer);
+    result.backend = context->backend();
 
     // The game sees the picture's size as its screen from the first frame on.
     Screen::SetSize(context->width(), context->height());

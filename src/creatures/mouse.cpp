@@ -89,14 +89,8 @@ Mouse::Route Mouse::RouteForArea(int area) const {
 Mouse::Route Mouse::GetCurrentAreaPath() const { return RouteForArea(GetCurrentArea()); }
 
 void Mouse::SetMeshAIPath(const Route& path) {
-    NavMeshAI* follower = meshAI.get();
-    if (!follower) return;
-    std::vector<NavMeshAI::Path> route;
-    route.reserve(path.size());
-    for (const Ref<Transform>& waypoint : path)
-        route.push_back({waypoint, Random::Range(minPathIntervalTime, maxPathIntervalTime)});
-    follower->SetFixedPath(std::move(route));
-    follower->run = true;
+    if (NavMeshAI* follower = meshAI.get())
+        follower->RunRoute(path, minPathIntervalTime, maxPathIntervalTime);
 }
 
 void Mouse::OnTick() {

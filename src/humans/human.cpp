@@ -6,7 +6,6 @@
 #include "humans/i_human.h"
 #include "navigation/l_math.h"
 #include "platform/physics/physics_world.h"
-#include "platform/scene/random.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "player/player_manager.h"
@@ -222,14 +221,8 @@ void Human::BeAttack(int attack) {
 }
 
 void Human::SetMeshAIPath(const std::vector<Ref<Transform>>& path) {
-    NavMeshAI* follower = meshAI.get();
-    if (!follower) return;
-    std::vector<NavMeshAI::Path> route;
-    route.reserve(path.size());
-    for (const Ref<Transform>& waypoint : path)
-        route.push_back({waypoint, Random::Range(minPathIntervalTime, maxPathIntervalTime)});
-    follower->SetFixedPath(std::move(route));
-    follower->run = true;
+    if (NavMeshAI* follower = meshAI.get())
+        follower->RunRoute(path, minPathIntervalTime, maxPathIntervalTime);
 }
 
 Animator* Human::awakeAnimator() const { return human ? OnAwakeModel<Animator>(*human) : nullptr; }

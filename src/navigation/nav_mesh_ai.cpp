@@ -90,6 +90,15 @@ void NavMeshAI::SetFixedPath(std::vector<Path> paths) {
     fixedPath = std::move(paths);
 }
 
+void NavMeshAI::RunRoute(const std::vector<Ref<Transform>>& waypoints, float minPause, float maxPause) {
+    std::vector<Path> route;
+    route.reserve(waypoints.size());
+    for (const Ref<Transform>& waypoint : waypoints)
+        route.push_back({waypoint, Random::Range(minPause, maxPause)});
+    SetFixedPath(std::move(route));
+    run = true;
+}
+
 void NavMeshAI::ExecutionPath(int index) {
     if (index < 0 || index >= GetFixedLength()) {
         Debug::LogWarning("NavMeshAI on " + gameObject().name() + ": no route entry " +

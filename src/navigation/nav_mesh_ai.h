@@ -61,6 +61,9 @@ public:
     static void Describe(TypeBuilder<NavMeshAI>& t);
 
     void SetFixedPath(std::vector<Path> paths);
+    // Installs the waypoints as a route, each with a pause drawn from [minPause, maxPause] seconds,
+    // and lets it run from the pause of entry 0.
+    void RunRoute(const std::vector<Ref<Transform>>& waypoints, float minPause, float maxPause);
     // Sends the agent now to entry index of the fixed route. The cursor does not move: after the
     // arrival the pause of the entry under the cursor applies and the route steps on from there.
     void ExecutionPath(int index);

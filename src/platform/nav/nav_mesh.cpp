@@ -386,10 +386,6 @@ bool NavMesh::LocateMasked(const Vec3& point, const Vec3& extents, int mask, Nav
     return true;
 }
 
-bool NavMesh::Locate(const Vec3& point, NavLocation* out) const {
-    return LocateMasked(point, searchExtents_, kNavAllAreas, out);
-}
-
 bool NavMesh::FindPath(const Vec3& start, const Vec3& end, NavPath* out) const {
     out->corners.clear();
     out->status = NavPathStatus::Invalid;

@@ -53,6 +53,10 @@ float NavPath::Length() const {
     return total;
 }
 
+bool NavMesh::Locate(const Vec3& point, NavLocation* out) const {
+    return LocateMasked(point, searchExtents_, kNavAllAreas, out);
+}
+
 std::string NavBake::Summary() const {
     return "navmesh baked: " + std::to_string(stats.polygons) + " polygons from " +
            std::to_string(stats.triangles) + " triangles";
