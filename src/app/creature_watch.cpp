@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 namespace ph {
@@ -34,7 +35,9 @@ void CreatureWatch::Sample() {
         Mouse* mouse = o->GetComponent<Mouse>();
         Spider* spider = o->GetComponent<Spider>();
         if (!mouse && !spider) continue;
-        Record& r = records_[o];
+        auto [it, added] = records_.try_emplace(o);
+        Record& r = it->second;
+        if (added) r.firstSeen = seen_++;
         names_[o] = o->name();
         r.kind = mouse ? "mouse" : "spider";
         ++r.samples;
@@ -84,11 +87,11 @@ std::string CreatureWatch::Report() const {
     if (records_.empty()) return "";
     std::string out = "creatures:\n";
     int spidersLoose = 0, bad = 0, hunts = 0, bites = 0;
-    // By name, not by address, so two runs of the same seed print the same report.
-    std::vector<std::pair<std::string, const void*>> order;
-    for (const auto& entry : records_) order.emplace_back(names_.at(entry.first), entry.first);
-    std::stable_sort(order.begin(), order.end());
-    for (const auto& [name, key] : order) {
+    // By name and first sighting, not by address, so two runs of the same seed print the same report.
+    std::vector<std::tuple<std::string, int, const void*>> order;
+    for (const auto& [key, r] : records_) order.emplace_back(names_.at(key), r.firstSeen, key);
+    std::sort(order.begin(), order.end());
+    for (const auto& [name, firstSeen, key] : order) {
         const Record& r = records_.at(key);
         char line[320];
         if (r.kind == "mouse") {

@@ -36,11 +36,13 @@ private:
         int areasSeen = 0;  // mouse: bit per room area seen
         int hunts = 0, bites = 0, flees = 0;
         bool died = false;
+        int firstSeen = 0;  // order of first sighting: breaks ties between creatures of one name
     };
     void Sample();
 
     Scene& scene_;
     int frame_ = 0;
+    int seen_ = 0;
     std::map<const void*, Record> records_;
     std::map<const void*, std::string> names_;
 };
