@@ -13,7 +13,10 @@
 
 namespace ph {
 namespace {
+#ifndef __EMSCRIPTEN__
+// Only the desktop looks for a display before opening a window.
 bool NonEmpty(const char* s) { return s && *s; }
+#endif
 }  // namespace
 
 struct Window::Impl {
