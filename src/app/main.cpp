@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
         return Finish(scene, 0);
     }
     if (windowed) {
+        if (!cl.screen.empty()) AttachScreenStage(scene, cl.screen);
         WindowedRunOptions options;
         options.window.msaaSamples = cl.msaa;
         options.overlay = [&](int w, int h) { overlay.Draw(scene, w, h); };

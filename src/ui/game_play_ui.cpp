@@ -48,6 +48,7 @@ void GamePlayUI::Describe(TypeBuilder<GamePlayUI>& t) {
         .Field("hpAnima", &GamePlayUI::hpAnima)
         .Field("eatSlider", &GamePlayUI::eatSlider)
         .Field("findValueImg", &GamePlayUI::findValueImg)
+        .Field("findValueCaption", &GamePlayUI::findValueCaption)
         .Field("pursuedPlane", &GamePlayUI::pursuedPlane)
         .Field("tipsAnima", &GamePlayUI::tipsAnima)
         .Field("tipsText", &GamePlayUI::tipsText)
@@ -273,6 +274,9 @@ void GamePlayUI::UpdateFindValue() {
         for (const Ref<UiImage>& img : findValueImg)
             if (UiImage* i = img.get()) i->SetAlpha(Lerp(i->alpha(), 0.f, Clamp01(a + dt * 0.5f)));
     }
+    // The label goes with the gauge: alone on the screen it would name nothing.
+    if (Text* caption = findValueCaption.get())
+        if (const UiImage* fill = findValueImg[0].get()) caption->SetAlpha(fill->alpha());
 }
 
 void GamePlayUI::ShowCounter(int item, int count) {
@@ -286,6 +290,13 @@ void GamePlayUI::ShowCounter(int item, int count) {
 void GamePlayUI::UpdateBeckoningItme() {
     const PlayerManager* pm = PlayerManager::instance;
     if (!pm) return;
+    // The numbers always tell the stock, also after blood was spent in the evolution panel; only
+    // a rise above what was shown before pops its counter.
+    const int counts[3] = {pm->smokingGirlCount, pm->smokingWomanCount, pm->smokingManCount};
+    for (size_t i = 0; i < beckoningItme.size() && i < 3; ++i)
+        if (UIAnimator* item = beckoningItme[i].get())
+            if (Text* text = FirstChildText(*item); text && text->text != std::to_string(counts[i]))
+                text->text = std::to_string(counts[i]);
     // One counter per frame: a second rise waits for the next.
     if (pm->smokingGirlCount > lastSmokingGirlCount) {
         lastSmokingGirlCount = pm->smokingGirlCount;

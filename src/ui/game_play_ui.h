@@ -43,6 +43,7 @@ public:
     Ref<UIAnimator> hpAnima;  // "UIHpBeAttack", "UIHpBeFind"
     Ref<GameObject> eatSlider;
     std::vector<Ref<UiImage>> findValueImg;  // noticed gauge; image 0 is the fill
+    Ref<Text> findValueCaption;              // the gauge's label, fading with it
     Ref<GameObject> pursuedPlane;
     Ref<UIAnimator> tipsAnima;  // the tip banner, state "UIShowTips"
     Ref<Text> tipsText;

@@ -219,6 +219,17 @@ TEST_F(MenuRoundTrip, NewGameSaveMenuAndContinueFindTheGameAsSaved) {
     EXPECT_EQ(AudioManager::instance->sound, 0);
     EXPECT_EQ(GameManager::instance, nullptr);
 
+    // The dialog's back control leads back to the choice of mode and keeps the save.
+    ChooseMode(1, "Back");
+    EXPECT_FALSE(Shown("MenuCanvas/ModeSelectUI/ConfirmTipUI"));
+    EXPECT_TRUE(Shown("MenuCanvas/ModeSelectUI"));
+    Frames(30);
+    EXPECT_EQ(scene.name(), "MainMenu");
+    EXPECT_FALSE(Shown("LoadSceneUI"));
+    EXPECT_TRUE(SaveGame::HasGameSave(1));
+    Tap("MenuCanvas/ModeSelectUI/Back");
+    ASSERT_TRUE(Shown("MenuCanvas/MainMenuUI"));
+
     ChooseMode(1, "Continue");
     ThroughLoadingScreen("GameMode1");
     const Game got = Read();

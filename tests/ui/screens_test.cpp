@@ -216,6 +216,17 @@ TEST_F(ScreensTest, HealthFlashesOnAHitAndWhenFoundAndTheGaugeFollowsTheNoticedV
     pm().Found();
     test::RunFrames(scene, 1);
     EXPECT_TRUE(flash.GetCurrentState(0).IsName("UIHpBeFind")) << "found once the hit flash is over";
+
+    // The fill is drawn over its back (a later sibling draws on top), and the gauge's label shows
+    // with the gauge and fades with it.
+    const UiImage& back = *hud->findValueImg[1];
+    ASSERT_EQ(&fill.transform().parent()->gameObject(), &back.transform().parent()->gameObject());
+    EXPECT_GT(fill.transform().GetSiblingIndex(), back.transform().GetSiblingIndex());
+    ASSERT_TRUE(hud->findValueCaption);
+    EXPECT_GT(hud->findValueCaption->alpha(), 0.95f);
+    pm().Fill();
+    test::RunSeconds(scene, 3.f);
+    EXPECT_LT(hud->findValueCaption->alpha(), 0.01f);
 }
 
 TEST_F(ScreensTest, BloodCountersAndHeartRateShowOnlyChanges) {
@@ -257,6 +268,50 @@ TEST_F(ScreensTest, BloodCountersAndHeartRateShowOnlyChanges) {
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(hud->heartRateImg[i]->gameObject().activeSelf(), i == c.image);
     }
+}
+
+TEST_F(ScreensTest, AHeldItemButtonKeepsSpendingAnEmptyOneIsGreyedAndTheHudTellsWhatIsLeft) {
+    Load(GameMode::Mosquito);
+    UpLevelUI& up = panel();
+    pm().smokingWomanCount = 30;
+    test::RunFrames(scene, 2);
+    Text& hudWoman = *hud->beckoningItme[1]->transform().GetChild(0)->gameObject().GetComponent<Text>();
+    EXPECT_EQ(hudWoman.text, "30");
+    Tap(*hud->openeUpLevelUIButton);
+    test::RunSeconds(scene, 0.5f);
+    Button& woman = *up.itmeButton[1];
+    EXPECT_FALSE(up.itmeButton[0]->interactable) << "no girl's blood: greyed out";
+    EXPECT_TRUE(woman.interactable);
+
+    Tap(woman);
+    EXPECT_EQ(pm().smokingWomanCount, 29) << "a tap spends one unit";
+    // Held for a second: after the delay one unit per interval, and the release spends no more.
+    Hold(woman);
+    for (int i = 0; i < 59; ++i) Frame([] {});
+    const int held = pm().smokingWomanCount;
+    const int expected = static_cast<int>((1.f - UpLevelUI::kRepeatDelay) / UpLevelUI::kRepeatInterval);
+    EXPECT_NEAR(29 - held, expected, 1);
+    Release(woman);
+    EXPECT_EQ(pm().smokingWomanCount, held);
+    EXPECT_EQ(up.remainingCost(0, 0), 20 - (30 - held));
+    Tap(woman);
+    EXPECT_EQ(pm().smokingWomanCount, held - 1) << "a tap after a hold spends one unit";
+
+    // Held until the stock runs out: it stops at 0, and greys out.
+    Hold(woman);
+    for (int i = 0; i < 180; ++i) Frame([] {});
+    EXPECT_EQ(pm().smokingWomanCount, 0);
+    EXPECT_FALSE(woman.interactable);
+    Release(woman);
+    pm().smokingWomanCount = 1;
+    test::RunFrames(scene, 1);
+    Tap(woman);
+    EXPECT_EQ(pm().smokingWomanCount, 0) << "the next tap after an emptied hold spends";
+
+    // Back on the HUD, the counter tells the stock left, not the 30 it showed before.
+    Tap(*up.closeButton);
+    test::RunFrames(scene, 1);
+    EXPECT_EQ(hudWoman.text, "0");
 }
 
 TEST_F(ScreensTest, EvolutionCostsTwentyFortySixtyPerTrackAndEachLevelIsBoughtOnce) {

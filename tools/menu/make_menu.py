@@ -166,17 +166,20 @@ def title_menu():
 def mode_select():
     manager = "/MainMenuUIManager"
     dialog = node("ConfirmTipUI", [stretch(), image([0, 0, 0, 0.6])], [
-        node("Panel", [rect(size=(1000, 520)), image(PANEL, "RoundedRect")], [
-            node("Question", [rect((0.5, 1), pos=(0, -130), size=(900, 140)), text("发现存档，是否继续游戏？", 56)]),
-            button("Continue", "继续游戏", (-220, -120), size=(380, 120)),
-            button("NewGame", "新游戏", (220, -120), size=(380, 120), color=BUTTON_DARK),
+        node("Panel", [rect(size=(1000, 640)), image(PANEL, "RoundedRect")], [
+            node("Question", [rect((0.5, 1), pos=(0, -110), size=(900, 140)), text("发现存档，是否继续游戏？", 56)]),
+            button("Continue", "继续游戏", (-220, 0), size=(380, 150)),
+            button("NewGame", "新游戏", (220, 0), size=(380, 150), color=BUTTON_DARK),
+            # A way back to the choice of mode, for a player who picked the wrong one.
+            button("Back", "返回", (0, -200), size=(300, 120), color=BUTTON_DARK, font=44),
         ]),
     ], active=False)
     return node("ModeSelectUI", [stretch(), {
         "type": "ModeSelectUI", "mode1Button": MODES + "/Mode1", "mode2Button": MODES + "/Mode2",
         "tipsAsset": ["Mode1Tips", "Mode2Tips"], "confirmTipUI": MODES + "/ConfirmTipUI",
         "continueGameButton": MODES + "/ConfirmTipUI/Panel/Continue",
-        "newGameButton": MODES + "/ConfirmTipUI/Panel/NewGame", "lockMode2": MODES + "/LockMode2"}], [
+        "newGameButton": MODES + "/ConfirmTipUI/Panel/NewGame",
+        "closeConfirmButton": MODES + "/ConfirmTipUI/Panel/Back", "lockMode2": MODES + "/LockMode2"}], [
         node("Heading", [rect((0.5, 1), pos=(0, -170), size=(1200, 140)), text("选择模式", 90)]),
         node("Mode1", [rect(pos=(-380, -20), size=(620, 460)), image(PANEL, "RoundedRect"), {"type": "Button"}], [
             node("Name", [rect((0.5, 1), pos=(0, -110), size=(560, 100)), text("蟑螂模式", 72, [0.95, 0.62, 0.25, 1])]),
