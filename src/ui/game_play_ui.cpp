@@ -62,6 +62,8 @@ void GamePlayUI::Describe(TypeBuilder<GamePlayUI>& t) {
         .Field("outSkinImg", &GamePlayUI::outSkinImg)
         .Field("adsorbentSkinLabel", &GamePlayUI::adsorbentSkinLabel)
         .Field("outSkinLabel", &GamePlayUI::outSkinLabel)
+        .Field("smokingLabel", &GamePlayUI::smokingLabel)
+        .Field("stopSmokingLabel", &GamePlayUI::stopSmokingLabel)
         .Field("openeUpLevelUIButton", &GamePlayUI::openeUpLevelUIButton)
         .Field("heartRateImg", &GamePlayUI::heartRateImg)
         .Field("beckoningItme", &GamePlayUI::beckoningItme)
@@ -319,20 +321,39 @@ void GamePlayUI::UpdateHeartRate() {
         if (UiImage* img = heartRateImg[i].get()) img->gameObject().SetActive(i == shown);
 }
 
+namespace {
+
+void SetLabel(Button& button, const std::string& text) {
+    if (text.empty()) return;
+    for (Transform* child : button.transform().children())
+        if (Text* label = child->gameObject().GetComponent<Text>()) {
+            label->text = text;
+            return;
+        }
+}
+
+}  // namespace
+
 void GamePlayUI::UpdateAdsorbentFace() {
     // The face follows the attachment, however it ended (a detach by a blow included).
     const PlayerManager* pm = PlayerManager::instance;
-    Button* button = adsorbentButton.get();
-    if (!pm || !button) return;
-    const int face = pm->inSkin ? 1 : 0;
-    if (face == adsorbentFace) return;
-    adsorbentFace = face;
-    if (UiImage* img = button->image()) img->sprite = face ? outSkinImg : adsorbentSkinImg;
-    for (Transform* child : button->transform().children())
-        if (Text* label = child->gameObject().GetComponent<Text>()) {
-            label->text = face ? outSkinLabel : adsorbentSkinLabel;
-            break;
+    if (!pm) return;
+    if (Button* button = adsorbentButton.get()) {
+        const int face = pm->inSkin ? 1 : 0;
+        if (face != adsorbentFace) {
+            adsorbentFace = face;
+            if (UiImage* img = button->image()) img->sprite = face ? outSkinImg : adsorbentSkinImg;
+            SetLabel(*button, face ? outSkinLabel : adsorbentSkinLabel);
         }
+    }
+    // The suck button stops the sucking it started: it says so while the mosquito sucks.
+    if (Button* button = smokingButton.get()) {
+        const int face = pm->inSmoking ? 1 : 0;
+        if (face != smokingFace) {
+            smokingFace = face;
+            SetLabel(*button, face ? stopSmokingLabel : smokingLabel);
+        }
+    }
 }
 
 void GamePlayUI::ShowTimer() {

@@ -96,8 +96,12 @@ TEST_F(ScreensTest, MosquitoButtonsDriveTheirOperationsByTouch) {
     EXPECT_TRUE(pm().inSkin);
     EXPECT_EQ(hud->adsorbentButton->image()->sprite, hud->outSkinImg);
     EXPECT_NE(attachFace, hud->outSkinImg);
+    const Text& suckLabel = *hud->smokingButton->transform().GetChild(0)->gameObject().GetComponent<Text>();
+    EXPECT_EQ(suckLabel.text, hud->smokingLabel);
     Tap(*hud->smokingButton);
     EXPECT_TRUE(pm().inSmoking);
+    EXPECT_EQ(suckLabel.text, hud->stopSmokingLabel) << "while sucking, the button says it stops";
+    EXPECT_NE(hud->stopSmokingLabel, hud->smokingLabel);
     test::RunFrames(scene, 30);
     EXPECT_TRUE(hud->eatSlider->activeSelf()) << "the sucking slider shows while sucking";
     const Slider& slider = *hud->eatSlider->GetComponent<Slider>();
@@ -106,6 +110,7 @@ TEST_F(ScreensTest, MosquitoButtonsDriveTheirOperationsByTouch) {
     Tap(*hud->smokingButton);
     EXPECT_FALSE(pm().inSmoking);
     EXPECT_FALSE(hud->eatSlider->activeSelf());
+    EXPECT_EQ(suckLabel.text, hud->smokingLabel);
     Tap(*hud->adsorbentButton);
     EXPECT_FALSE(pm().inSkin);
     EXPECT_EQ(hud->adsorbentButton->image()->sprite, hud->adsorbentSkinImg);

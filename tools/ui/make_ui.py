@@ -244,6 +244,7 @@ def hud():
         "smokingButton": "Mode2/Smoking", "flyUpButton": "Mode2/FlyUp", "flyDownButton": "Mode2/FlyDown",
         "adsorbentButton": "Mode2/Adsorbent", "adsorbentSkinImg": "Circle", "outSkinImg": "RoundedRect",
         "adsorbentSkinLabel": "吸附", "outSkinLabel": "脱离",
+        "smokingLabel": "吸血", "stopSmokingLabel": "停止",
         "openeUpLevelUIButton": "Mode2/UpLevel",
         "heartRateImg": ["Mode2/HeartRate0", "Mode2/HeartRate1", "Mode2/HeartRate2"],
         "beckoningItme": ["Mode2/GirlBlood", "Mode2/WomanBlood", "Mode2/ManBlood"],
