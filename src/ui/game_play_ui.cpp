@@ -176,6 +176,10 @@ void GamePlayUI::UpdateButton() {
         pm->FindFoods();
         pm->EatFood();
         UpdateEatSlider();
+    } else if (const DesktopPlayerKeys* keys = pc ? pc->GetComponent<DesktopPlayerKeys>() : nullptr;
+               keys && keys->holdsEat()) {
+        // Eating by the desktop key (which does the eating itself) shows the same progress.
+        UpdateEatSlider();
     }
     if (Button* clock = showTimerButton.get()) {
         const bool shown = PlayedOut(timer.get());

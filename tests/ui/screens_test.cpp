@@ -186,6 +186,39 @@ TEST_F(ScreensTest, CockroachButtonsDriveTheirOperationsByTouch) {
     EXPECT_TRUE(hud->eatButton->isDown);
     Release(*hud->eatButton);
     EXPECT_FALSE(hud->eatButton->isDown);
+    EXPECT_FALSE(hud->eatSlider->activeSelf()) << "nothing to eat, no slider";
+
+    // The jaws on the banana's side: the eat button, and the desktop's eat key alike, show the
+    // eating progress while held.
+    GameObject* banana = scene.Find("Banana1");
+    ASSERT_NE(banana, nullptr);
+    const Transform& bt = banana->transform();
+    const Vec3 side = SafeNormalize(bt.forward());
+    Vec3 at = bt.TransformPoint(Vec3(0.f, 0.018f, 0.02f)) + side * (0.03f + 0.016f);
+    at.y = 0.76f;
+    player.transform().SetPositionAndRotation(
+        at, AngleAxis(std::atan2(-side.x, -side.z) * kRad2Deg, Vec3(0, 1, 0)));
+    player.body->SetVelocity(Vec3(0.f));
+    test::RunSeconds(scene, 0.5f);
+    const Slider& slider = *hud->eatSlider->GetComponent<Slider>();
+    struct Way {
+        const char* how;
+        std::function<void()> press, release;
+    } ways[] = {
+        {"the eat button", [&] { Hold(*hud->eatButton); }, [&] { Release(*hud->eatButton); }},
+        {"the E key", [&] { Frame([] { Input::SetKey(Key::E, true); }); },
+         [&] { Frame([] { Input::SetKey(Key::E, false); }); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.how);
+        way.press();
+        for (int i = 0; i < 30; ++i) Frame([] {});
+        EXPECT_TRUE(hud->eatSlider->activeSelf());
+        EXPECT_GT(slider.value(), 0.f);
+        way.release();
+        Frame([] {});
+        EXPECT_FALSE(hud->eatSlider->activeSelf());
+    }
 }
 
 TEST_F(ScreensTest, HealthFlashesOnAHitAndWhenFoundAndTheGaugeFollowsTheNoticedValue) {
