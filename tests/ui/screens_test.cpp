@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace ph {
 namespace {
@@ -218,6 +221,98 @@ TEST_F(ScreensTest, CockroachButtonsDriveTheirOperationsByTouch) {
         way.release();
         Frame([] {});
         EXPECT_FALSE(hud->eatSlider->activeSelf());
+    }
+}
+
+// A control's box on the screen in pixels: its own rectangle and its descendants'.
+struct Box {
+    std::string name;
+    Vec2 lo{1e9f}, hi{-1e9f};
+    bool Overlaps(const Box& o) const {
+        constexpr float kSlack = 1.f;
+        return lo.x + kSlack < o.hi.x && o.lo.x + kSlack < hi.x && lo.y + kSlack < o.hi.y &&
+               o.lo.y + kSlack < hi.y;
+    }
+};
+
+Box BoxOf(GameObject& root, const std::string& name) {
+    Box b{name};
+    std::vector<Transform*> todo{&root.transform()};
+    while (!todo.empty()) {
+        Transform* t = todo.back();
+        todo.pop_back();
+        if (const RectTransform* r = t->gameObject().GetComponent<RectTransform>())
+            for (const Vec3& c : r->worldCorners()) {
+                b.lo = glm::min(b.lo, Vec2(c));
+                b.hi = glm::max(b.hi, Vec2(c));
+            }
+        for (Transform* child : t->children()) todo.push_back(child);
+    }
+    return b;
+}
+
+TEST_F(ScreensTest, HudControlsNeitherOverlapNorLeaveTheScreenAndButtonsFitAThumbAtPhoneAndDesktopSizes) {
+    const std::vector<std::string> both = {"Health", "WatchAdHp", "Joystick", "EatSlider", "Timer",
+                                           "Tips",   "Pursued",   "Pause",    "ShowTimer"};
+    const std::vector<std::string> mode1 = {"Mode1/FindValue", "Mode1/Attack", "Mode1/Jump", "Mode1/Eat",
+                                            "Mode1/Restry"};
+    const std::vector<std::string> mode2 = {"Mode2/HeartRate0", "Mode2/GirlBlood", "Mode2/WomanBlood",
+                                            "Mode2/ManBlood",   "Mode2/Smoking",   "Mode2/Adsorbent",
+                                            "Mode2/FlyUp",      "Mode2/FlyDown",   "Mode2/UpLevel"};
+    struct Size {
+        int w, h;
+    };
+    for (const GameMode mode : {GameMode::Cockroach, GameMode::Mosquito}) {
+        Load(mode);
+        GameObject& root = hud->gameObject();
+        std::vector<std::string> paths = both;
+        for (const std::string& p : mode == GameMode::Cockroach ? mode1 : mode2) paths.push_back(p);
+        // 16:9 and 21:9 phones held sideways, and the desktop window.
+        for (const Size size : {Size{1920, 1080}, Size{2340, 1080}, Size{1280, 720}}) {
+            SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " mode " +
+                         std::to_string(ModeNumber(mode)));
+            Screen::SetSize(size.w, size.h);
+            std::vector<Box> boxes;
+            for (const std::string& path : paths) {
+                GameObject* o =
+                    root.transform().Find(path) ? &root.transform().Find(path)->gameObject() : nullptr;
+                ASSERT_NE(o, nullptr) << path;
+                boxes.push_back(BoxOf(*o, path));
+                const Box& b = boxes.back();
+                EXPECT_TRUE(b.lo.x >= -0.5f && b.lo.y >= -0.5f && b.hi.x <= size.w + 0.5f &&
+                            b.hi.y <= size.h + 0.5f)
+                    << path << " leaves the screen";
+                // A thumb's size: 150 units of the 1080 the canvas is tall (over 9 mm on a phone).
+                if (o->GetComponent<Button>()) {
+                    const Vec2 extent = b.hi - b.lo;
+                    EXPECT_GE(std::min(extent.x, extent.y), 150.f * size.h / 1080.f - 0.5f)
+                        << path << " is small";
+                }
+            }
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_FALSE(boxes[i].Overlaps(boxes[j]))
+                        << boxes[i].name << " overlaps " << boxes[j].name;
+            // The buttons of the pause panel, the end screens and the evolution panel too.
+            std::vector<std::string> panels = {"GamePauseUI/Panel/Resume", "GamePauseUI/Panel/SaveGame",
+                                               "GamePauseUI/Panel/MainMenu", "GameWinUI/Continue",
+                                               "GameLoseUI/Continue"};
+            if (mode == GameMode::Mosquito)
+                for (const char* b : {"Close", "UpLevel", "WatchAd", "Track0/Spend", "Track1/Spend",
+                                      "Track2/Spend", "Track3/Spend"})
+                    panels.push_back(std::string("UpLevelUI/Panel/") + b);
+            for (const std::string& path : panels) {
+                Transform* t = screens->transform().Find(path);
+                ASSERT_NE(t, nullptr) << path;
+                const Box b = BoxOf(t->gameObject(), path);
+                const Vec2 extent = b.hi - b.lo;
+                EXPECT_GE(std::min(extent.x, extent.y), 150.f * size.h / 1080.f - 0.5f)
+                    << path << " is small";
+            }
+        }
+        Screen::SetSize(1280, 720);
+        scene.Clear(false);
+        test::ResetWorld();
     }
 }
 

@@ -197,7 +197,8 @@ def joystick():
 
 
 def slider():
-    return node("EatSlider", [rect((0.5, 0), pos=(0, 330), size=(720, 40)), image(DARK, "RoundedRect"),
+    # Narrow enough to stay clear of the eat and fly-up buttons on a 16:9 screen.
+    return node("EatSlider", [rect((0.5, 0), pos=(0, 330), size=(560, 40)), image(DARK, "RoundedRect"),
                               {"type": "Slider", "interactable": False, "fillRect": "EatSlider/Fill/Bar"}], [
         node("Fill", [stretch((-12, -12))], [
             node("Bar", [stretch(), image([0.95, 0.55, 0.25, 1], "RoundedRect")])]),
@@ -222,7 +223,8 @@ def hud():
         button("FlyDown", br, (-580, 160), (180, 180), "下降", 48, held=True),
         button("UpLevel", (1, 1), (-490, -90), (160, 160), "进化", 48, color=[0.45, 0.2, 0.55, 0.9]),
     ], comment="the mosquito's controls")
-    tips = node("Tips", [rect((0.5, 1), pos=(0, -200), size=(1100, 110), pivot=(0.5, 1)),
+    # Below the status rows also while it slides in from 24 units higher.
+    tips = node("Tips", [rect((0.5, 1), pos=(0, -210), size=(1100, 110), pivot=(0.5, 1)),
                          image(DARK, "RoundedRect"),
                          anim([state("UIShowTips", 3.0, [key(0, 0, 0.96, (0, 24)), key(0.3, 1), key(2.6, 1),
                                                          key(3.0, 0, None, (0, 12))])])],
@@ -253,8 +255,9 @@ def hud():
     }
     return node("GamePlayUI", [canvas(10), stretch(), fields, {"type": "AudioSource", "loop": True}], [
         health(),
-        # Beside the health bar: a rewarded advert heals fully (the screens bind it to their AdsManager).
-        button("WatchAdHp", (0, 1), (790, -68), (260, 80), "看广告回血", 36, sprite="RoundedRect"),
+        # Under the health and status rows, a thumb's size: a rewarded advert heals fully (the screens
+        # bind it to their AdsManager).
+        button("WatchAdHp", (0, 1), (180, -280), (280, 150), "看广告回血", 40, sprite="RoundedRect"),
         joystick(), slider(), mode1, mode2, clock(), tips, pursued,
         button("Pause", (1, 1), (-110, -90), (150, 150), "II", 56),
         button("ShowTimer", (1, 1), (-300, -90), (150, 150), "时钟", 40),
@@ -269,7 +272,7 @@ def dim(alpha=0.55):
 
 
 def panel_button(name, y, caption, color=BUTTON, calls=None, width=560):
-    return button(name, (0.5, 0.5), (0, y), (width, 130), caption, 52, sprite="RoundedRect", color=color,
+    return button(name, (0.5, 0.5), (0, y), (width, 150), caption, 52, sprite="RoundedRect", color=color,
                   calls=calls)
 
 
@@ -283,9 +286,9 @@ def pause():
         dim(),
         node("Panel", [rect((0.5, 0.5), size=(760, 720)), image([0.12, 0.1, 0.09, 0.95], "RoundedRect")], [
             node("Title", [rect((0.5, 1), pos=(0, -60), size=(600, 100), pivot=(0.5, 1)), text("游戏暂停", 72)]),
-            panel_button("Resume", 90, "继续游戏", ACCENT),
-            panel_button("SaveGame", -60, "保存游戏"),
-            panel_button("MainMenu", -210, "主菜单"),
+            panel_button("Resume", 100, "继续游戏", ACCENT),
+            panel_button("SaveGame", -70, "保存游戏"),
+            panel_button("MainMenu", -240, "主菜单"),
         ]),
     ], active=False, comment="the pause panel; time stops once UIPauseButton has played through")
 
@@ -317,7 +320,7 @@ def up_level():
             node("StockCaption", [rect((0.5, 0.5), pos=(-40, 0), size=(150, 100)), text("库存", 36, [0.8, 0.8, 0.8, 1])]),
             node("Stock", [rect((0.5, 0.5), pos=(60, 0), size=(120, 100)), text("0", 48)]),
             # Held, it keeps spending: a step takes up to 60 units.
-            button("Spend", (1, 0.5), (-140, 0), (240, 140), "注入", 48, sprite="RoundedRect", color=ACCENT,
+            button("Spend", (1, 0.5), (-140, 0), (240, 150), "注入", 48, sprite="RoundedRect", color=ACCENT,
                    held=True),
         ]
         if track is not None:
@@ -329,7 +332,7 @@ def up_level():
             ]
         children.append(node("Track%d" % row, [rect((0.5, 0.5), pos=(0, y), size=(1400, 150)),
                                                 image([0.2, 0.17, 0.15, 0.9], "RoundedRect")], kids))
-    children.append(button("UpLevel", (0.5, 0), (0, 100), (520, 140), "进化！", 60, sprite="RoundedRect",
+    children.append(button("UpLevel", (0.5, 0), (0, 100), (520, 150), "进化！", 60, sprite="RoundedRect",
                            color=[0.45, 0.2, 0.55, 0.95], active=False))
     children.append(node("LevelTips", [rect((0.5, 0.5), pos=(0, 0), size=(900, 160)),
                                        anim([state("Idle", 0.1, [key(0, 0)]),
@@ -349,7 +352,7 @@ def up_level():
                          [node("Title", [rect((0.5, 1), pos=(0, -20), size=(800, 80), pivot=(0.5, 1)),
                                          text("获得血液！", 60)])] + captions + granted, active=False))
     # Top left, clear of the panel's rounded corner and of the level button at the bottom.
-    children.append(button("WatchAd", (0, 1), (360, -100), (400, 120), "看广告得血液", 44, sprite="RoundedRect",
+    children.append(button("WatchAd", (0, 1), (380, -100), (400, 150), "看广告得血液", 44, sprite="RoundedRect",
                            color=[0.16, 0.4, 0.22, 0.95],
                            calls=[{"target": "", "method": "WatchVideoAdGetProp", "argument": "AddBlood"}]))
     # track row index by track number
