@@ -16,6 +16,7 @@
 #include "platform/render/screen.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
+#include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -28,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -339,6 +342,34 @@ TEST_F(MenuRoundTrip, TheBackControlTheHostButtonsAndTheMusicSwitch) {
     Tap("MenuCanvas/ModeSelectUI/Back");
     EXPECT_TRUE(Shown("MenuCanvas/MainMenuUI"));
     EXPECT_FALSE(Shown("MenuCanvas/ModeSelectUI"));
+
+    // Every button of the title, the mode selection and its dialog is a thumb's size, 150 units or
+    // more, at 16:9 and at 21:9.
+    const auto buttonsFitAThumb = [&](int expected) {
+        for (const int width : {1920, 2340}) {
+            Screen::SetSize(width, 1080);
+            const float scale =
+                std::sqrt(width / 1920.f);  // the menu's canvas matches width and height alike
+            int buttons = 0;
+            scene.ForEachLiveComponent([&](Component& c) {
+                if (!dynamic_cast<Button*>(&c) || !c.gameObject().activeInHierarchy()) return;
+                const RectTransform* r = c.GetComponent<RectTransform>();
+                if (!r) return;
+                const auto corners = r->worldCorners();
+                const Vec2 extent = glm::abs(Vec2(corners[2] - corners[0]));
+                EXPECT_GE(std::min(extent.x, extent.y), 150.f * scale - 0.5f)
+                    << c.gameObject().name() << " at " << width;
+                ++buttons;
+            });
+            EXPECT_EQ(buttons, expected) << "at " << width;
+        }
+        Screen::SetSize(1920, 1080);
+    };
+    buttonsFitAThumb(7);  // start, sound, music, language, service, more, quit
+    Tap("MenuCanvas/MainMenuUI/StartGame");
+    ASSERT_TRUE(FramesUntil([&] { return Shown("MenuCanvas/ModeSelectUI"); }));
+    scene.FindByPath("MenuCanvas/ModeSelectUI/ConfirmTipUI")->SetActive(true);
+    buttonsFitAThumb(7);  // two modes, the lock over mode 2, back; the dialog's continue, new game and back
 }
 
 }  // namespace
