@@ -321,10 +321,12 @@ TEST_F(MenuRoundTrip, TheBackControlTheHostButtonsAndTheMusicSwitch) {
     EXPECT_TRUE(music->isPlaying());
 
     Tap("MenuCanvas/MainMenuUI/Corner/KeFu");
+    Tap("MenuCanvas/MainMenuUI/Corner/More");
     Tap("MenuCanvas/MainMenuUI/Corner/Quit");
-    ASSERT_EQ(host.calls().size(), 2u);
+    ASSERT_EQ(host.calls().size(), 3u);
     EXPECT_EQ(host.calls()[0].method, "KeFu");
-    EXPECT_EQ(host.calls()[1].method, "QuitGame");
+    EXPECT_EQ(host.calls()[1].method, "MoreGame") << "more games, from the host";
+    EXPECT_EQ(host.calls()[2].method, "QuitGame");
 
     // The language switch: the whole screen, the button itself included, in the other language.
     const Text* start = scene.FindByPath("MenuCanvas/MainMenuUI/StartGame/Label")->GetComponent<Text>();
