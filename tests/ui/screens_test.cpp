@@ -585,6 +585,22 @@ TEST_F(ScreensTest, TimeFreezesOnlyOnceThePausePanelHasOpenedAndEveryWayBackRest
     EXPECT_TRUE(screens->paused());
     EXPECT_FALSE(HudShown());
 
+    // Over the evolution panel (which lets time run): Escape backs out of it to the HUD, and losing
+    // the focus closes it and pauses.
+    Tap(*pause().resumeButton);
+    Tap(*hud->openeUpLevelUIButton);
+    ASSERT_TRUE(screens->upLevelOpen());
+    PressKey(Key::Escape);
+    EXPECT_FALSE(screens->upLevelOpen());
+    EXPECT_TRUE(HudShown());
+    EXPECT_FALSE(screens->paused());
+    Tap(*hud->openeUpLevelUIButton);
+    ASSERT_TRUE(screens->upLevelOpen());
+    Frame([] { Input::NotifyFocusLost(); });
+    EXPECT_FALSE(screens->upLevelOpen());
+    EXPECT_TRUE(screens->paused());
+    EXPECT_FALSE(HudShown());
+
     // Leaving for the main menu, last: the loading screen takes over and keeps time running.
     test::RunSeconds(scene, opening + 0.2f);
     ASSERT_EQ(Time::timeScale(), 0.f);
