@@ -61,6 +61,11 @@ bool NearestHead(const Vec3& from, Head* out, Wanted wanted) {
     return best < 1e9f;
 }
 
+Vec3 Flat(Vec3 v) {
+    v.y = 0.f;
+    return v;
+}
+
 std::string Fmt(const char* fmt, double a = 0, double b = 0, double c = 0) {
     char buf[160];
     std::snprintf(buf, sizeof buf, fmt, a, b, c);
@@ -156,9 +161,21 @@ void PlayerBot::ToSkin(float now) {
         Enter(firstBloodOnly_ ? Phase::ToSkin : Phase::Escape, now);
         return;
     }
-    // Straight into the head: the contact is the landing. Close by, the attach key.
+    // The head's own speed, as seen from frame to frame: a walker is met where it is going.
+    Vec3 headVelocity(0.f);
+    const float dt = Time::deltaTime();
+    if (head.owner == headOwner_ && dt > 0.f) headVelocity = (head.centre - headLast_) / dt;
+    headVelocity_ = glm::mix(headVelocity_, headVelocity, 0.2f);
+    headLast_ = head.centre;
+    headOwner_ = head.owner;
     if (!FlyVia(head.centre, now)) return;
-    FlyTowards(head.centre - p, 0.02f);
+    // Onto the crown from above, where neither a pillow nor a face is in the way: over it first,
+    // then straight down onto the skin; the contact is the landing.
+    const Vec3 crown = head.centre + Vec3(0.f, head.radius, 0.f);
+    const Vec3 across = Flat(crown - p);
+    const bool over = glm::length(across) < 0.03f + 0.3f * std::max(0.f, p.y - crown.y);
+    const Vec3 aim = over ? head.centre : crown + Vec3(0.f, 0.12f, 0.f);
+    FlyTowards(aim - p, headVelocity_);
     const float gap = glm::distance(head.centre, p) - head.radius;
     if (gap < 0.04f && !HudShowsAttached() && now - pressedAt_ > kPressEvery && !pressed_) {
         pressedAt_ = now;

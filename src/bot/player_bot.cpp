@@ -562,27 +562,6 @@ void PlayerBot::Mosquito(float now) {
     FlyTowards(gap);
 }
 
-void PlayerBot::FlyTowards(const Vec3& gap, float heightBand) {
-    // The joystick is camera-relative in flight.
-    Vec2 axes(0.f);
-    if (Camera* cam = Camera::Main(scene_)) {
-        const Vec3 forward = SafeNormalize(Flat(cam->transform().forward()));
-        const Vec3 right = cam->transform().right();
-        const Vec3 along = SafeNormalize(Flat(gap));
-        const float slow = std::clamp(glm::length(Flat(gap)) / 0.5f, 0.2f, 1.f);
-        axes = Vec2(glm::dot(along, right), glm::dot(along, forward)) * slow;
-    }
-    Input::SetAxes(AxisSource::Script, axes);
-    const int want = gap.y > heightBand    ? static_cast<int>(Key::Space)
-                     : gap.y < -heightBand ? static_cast<int>(Key::LeftShift)
-                                           : 0;
-    if (want != held_) {
-        if (held_) Input::SetKey(static_cast<Key>(held_), false);
-        if (want) Input::SetKey(static_cast<Key>(want), true);
-        held_ = want;
-    }
-}
-
 void PlayerBot::Roam(float now) {
     PlayerController* pc = Controller();
     PlayerManager* pm = PlayerManager::instance;

@@ -58,6 +58,19 @@ public:
     // "top of furniture".
     static std::string SurfaceName(const Transform& creature);
 
+    // One frame of flight towards a point `gap` away that itself moves at goalVelocity: the
+    // camera-relative stick (x right, y away from the camera) and the fly key to hold (+1 up, -1
+    // down, 0 none). It wants the speed it can still brake away before the point and pushes the
+    // difference from its own speed; fly is the climb input the keys have built up so far, topSpeed
+    // and topClimb the speeds full input settles at.
+    struct FlightCommand {
+        Vec2 axes{0.f};
+        int climb = 0;
+    };
+    static FlightCommand FlightControl(const Vec3& gap, const Vec3& velocity, const Vec3& goalVelocity,
+                                       float fly, float topSpeed, float topClimb, const Vec3& viewForward,
+                                       const Vec3& viewRight);
+
 private:
     enum class Phase {
         Start,
@@ -143,12 +156,14 @@ private:
     static int HudCounter(int item);
     int Held(int item) const;
     static int HudHealth();
-    // Steers the flight towards a point: the camera-relative joystick and the fly keys (held while the
-    // point is more than heightBand metres above or below).
-    void FlyTowards(const Vec3& gap, float heightBand = 0.08f);
+    // Steers the flight towards a point (mosquito_flight.cpp): FlightControl on the creature's own
+    // speed and climb input, through the joystick and the fly keys.
+    void FlyTowards(const Vec3& gap, const Vec3& goalVelocity = Vec3(0.f));
     // Flies towards a goal along the floor's path raised to flight height (through the doors, not
     // into the walls between rooms); true once the path is flown and the last stretch is straight.
+    // Waits before a closed door; stuck against something, backs off, climbs and plans again.
     bool FlyVia(const Vec3& goal, float now);
+    bool PlanFlight(const Vec3& from, const Vec3& goal);
     // What the HUD shows: the attach button's detach face, the sucking slider, the blood counters.
     static bool HudShowsAttached();
     static bool HudShowsSucking();
@@ -209,6 +224,14 @@ private:
     std::string feedOwner_;
     Vec3 routeGoal_{0.f};
     float routePlanned_ = -100.f;
+    float progressAt_ = 0.f, progressBest_ = 1e9f;  // when it last got closer to the next corner
+    float backOffUntil_ = -1.f;
+    Vec3 backOffAim_{0.f};
+    int stuck_ = 0;            // times it got stuck on the way
+    bool doorClosed_ = false;  // waiting before a closed door this frame
+    float doorSince_ = -1.f;
+    std::string headOwner_;  // the head flown to, where it was last frame and its speed
+    Vec3 headLast_{0.f}, headVelocity_{0.f};
     Ref<GameObject> driveTarget_;
     std::vector<std::pair<Ref<GameObject>, float>> visited_;
     // The hunt.
