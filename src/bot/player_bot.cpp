@@ -1,6 +1,7 @@
 #include "bot/player_bot.h"
 
 #include "core/game_event.h"
+#include "core/game_manager.h"
 #include "core/game_mode_state.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav_mesh_system.h"
@@ -199,6 +200,16 @@ void PlayerBot::BeforeFrame() {
     }
     if (pm->isDead()) {
         Log("the creature died");
+        Enter(Phase::Done, now);
+        return;
+    }
+    // The win screen is up: whatever the bot was at, the game is won (the last knock-out's tip may
+    // never show under it).
+    if (const GameManager* gm = GameManager::instance; gm && gm->firstWin()) {
+        const GameManager::Win& w = *gm->firstWin();
+        Log(Format("won on day %.0f at %02.0f:%02.0f", w.day, w.hour, static_cast<int>(w.minute)) +
+            Format(", %.1f s into the game", w.time));
+        Input::SetAxes(AxisSource::Script, Vec2(0.f));
         Enter(Phase::Done, now);
         return;
     }
