@@ -20,11 +20,16 @@ constexpr float kApproachTimeout = 40.f;  // s to reach and attach before trying
 constexpr float kSuckTimeout = 60.f;      // s of sucking without a unit
 constexpr int kMaxLandings = 6;           // failed landings in a row before a short run gives up
 constexpr float kPressEvery = 0.5f;       // s between two presses of the same key
+constexpr float kAttachEvery = 0.25f;     // s between two presses of the attach key on the skin
+constexpr float kUnreachable = 8.f;       // s at a head without touching its skin before trying another
+constexpr float kSkipUnreached = 120.f;   // s a head out of reach is left alone
+constexpr float kSkipNotLanded = 60.f;    // s a head it could not get to is left alone
 
 struct Head {
     Vec3 centre{0.f};
     float radius = 0.f;
     std::string owner;
+    const GameObject* human = nullptr;
 };
 
 // The blood counter of each human: [0] girl, [1] woman, [2] man.
@@ -55,7 +60,7 @@ bool NearestHead(const Vec3& from, Head* out, Wanted wanted) {
             const float d = glm::distance(c, from) + (asleep ? 0.f : 100.f) + wanted(ItemOf(*gm, human));
             if (d >= best) return;
             best = d;
-            *out = Head{c, ball->radius * t.lossyScale().x, human->name()};
+            *out = Head{c, ball->radius * t.lossyScale().x, human->name(), human};
         });
     }
     return best < 1e9f;
@@ -106,8 +111,10 @@ void PlayerBot::ToSkin(float now) {
     const Vec3 p = PlayerController::instance->transform().position();
     Head head;
     // Negative: not wanted; otherwise a penalty in metres for blood already enough for the next level.
-    const auto wanted = [this](int item) {
+    bool skipping = true;
+    const auto wanted = [this, now, &skipping](int item) {
         if (BloodWanted(item) <= 0) return -1.f;
+        if (skipping && item >= 0 && item < 4 && now < skipUntil_[item]) return -1.f;
         if (item == 3) return -200.f;  // the expert's short visit comes first
         return item < 3 && LevelAffordableWith(item) ? 50.f : 0.f;
     };
@@ -116,7 +123,13 @@ void PlayerBot::ToSkin(float now) {
         return;
     }
     // A short run gives up after a few failed landings; one played to the win keeps trying.
-    if ((firstBloodOnly_ && landings_ >= kMaxLandings) || !NearestHead(p, &head, wanted)) {
+    // A head left alone for a while is still better than none.
+    bool found = NearestHead(p, &head, wanted);
+    if (!found) {
+        skipping = false;
+        found = NearestHead(p, &head, wanted);
+    }
+    if ((firstBloodOnly_ && landings_ >= kMaxLandings) || !found) {
         if (levelBought_ >= 3) {
             Enter(Phase::DriveOut, now);
             return;
@@ -153,32 +166,48 @@ void PlayerBot::ToSkin(float now) {
         Enter(Phase::Suck, now);
         return;
     }
+    const int item = GameManager::instance ? ItemOf(*GameManager::instance, head.human) : 3;
     if (now - phaseStart_ > kApproachTimeout) {
         ++landings_;
+        ++notLanded_;
         Log(Fmt("could not land, %.2f m from the ", glm::distance(head.centre, p) - head.radius) +
-            head.owner + "'s head; tries again");
+            head.owner + "'s head; tries again" + (doorClosed_ ? " (a closed door in the way)" : ""));
+        skipUntil_[item] = now + kSkipNotLanded;
         // From elsewhere: off to the side and up first, whatever held it here.
         Enter(firstBloodOnly_ ? Phase::ToSkin : Phase::Escape, now);
         return;
     }
     // The head's own speed, as seen from frame to frame: a walker is met where it is going.
-    Vec3 headVelocity(0.f);
     const float dt = Time::deltaTime();
-    if (head.owner == headOwner_ && dt > 0.f) headVelocity = (head.centre - headLast_) / dt;
+    const Vec3 headVelocity =
+        head.owner == headOwner_ && dt > 0.f ? (head.centre - headLast_) / dt : Vec3(0.f);
     headVelocity_ = glm::mix(headVelocity_, headVelocity, 0.2f);
     headLast_ = head.centre;
     headOwner_ = head.owner;
+    const float gap = glm::distance(head.centre, p) - head.radius;
+    // Hovering at a head without ever touching its skin (sunk into a pillow, say): another one.
+    if (gap < 0.06f && !HudShowsAttached()) {
+        if (nearSince_ < 0.f) nearSince_ = now;
+        if (now - nearSince_ > kUnreachable) {
+            ++unreached_;
+            Log("cannot touch the " + head.owner + "'s skin where it hovers; tries another head");
+            skipUntil_[item] = now + kSkipUnreached;
+            nearSince_ = -1.f;
+            Enter(Phase::ToSkin, now);
+            return;
+        }
+    } else {
+        nearSince_ = -1.f;
+    }
     if (!FlyVia(head.centre, now)) return;
     // Onto the crown from above, where neither a pillow nor a face is in the way: over it first,
-    // then straight down onto the skin; the contact is the landing.
+    // then straight down onto the skin; touching it, it presses on while the attach key goes down.
     const Vec3 crown = head.centre + Vec3(0.f, head.radius, 0.f);
-    const Vec3 across = Flat(crown - p);
-    const bool over = glm::length(across) < 0.03f + 0.3f * std::max(0.f, p.y - crown.y);
-    const Vec3 aim = over ? head.centre : crown + Vec3(0.f, 0.12f, 0.f);
+    const bool over = glm::length(Flat(crown - p)) < 0.03f + 0.3f * std::max(0.f, p.y - crown.y);
+    const Vec3 aim = over || gap < 0.03f ? head.centre : crown + Vec3(0.f, 0.12f, 0.f);
     FlyTowards(aim - p, headVelocity_);
-    const float gap = glm::distance(head.centre, p) - head.radius;
-    if (gap < 0.04f && !HudShowsAttached() && now - pressedAt_ > kPressEvery && !pressed_) {
-        pressedAt_ = now;
+    if (gap < 0.04f && !HudShowsAttached() && now - attachPressedAt_ > kAttachEvery && !pressed_) {
+        attachPressedAt_ = now;
         Press(static_cast<int>(Key::F));
     }
 }
@@ -195,6 +224,7 @@ void PlayerBot::Suck(float now) {
     }
     if (units > unitsBefore_) {
         ++units_;
+        unitAt_ = now;
         landings_ = 0;
         if (units_ == 1) Log("sucked a unit of blood");
         if (units_ % 20 == 0) Log(Fmt("sucked %.0f units of blood", units_));
@@ -231,9 +261,14 @@ void PlayerBot::Suck(float now) {
         return;
     }
     lastHp_ = hp;
+    // A unit ends the hold (the skin has to be touched afresh): straight back onto it.
+    if (!HudShowsAttached() && now - unitAt_ < 1.f) {
+        Enter(Phase::ToSkin, now);
+        return;
+    }
     if (!HudShowsAttached() || now - phaseStart_ > kSuckTimeout) {
         ++landings_;
-        // A unit ends the hold as well (the skin has to be touched afresh): not worth a line.
+        ++shaken_;
         if (landings_ > 1 || units_ == 0)
             Log(std::string(HudShowsAttached() ? "sucked too long; lets go" : "shaken off the skin") +
                 Fmt(" (health %.0f, heart rate %.0f)", pm ? pm->hp() : 0, pm ? pm->heartRate : 0));

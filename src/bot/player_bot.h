@@ -230,6 +230,11 @@ private:
     int stuck_ = 0;            // times it got stuck on the way
     bool doorClosed_ = false;  // waiting before a closed door this frame
     float doorSince_ = -1.f;
+    float skipUntil_[4] = {-1.f, -1.f, -1.f, -1.f};  // heads left alone until then, by blood type
+    float nearSince_ = -1.f;                         // at a head without touching it since
+    float attachPressedAt_ = -10.f;
+    float unitAt_ = -10.f;  // when the last unit came
+    int notLanded_ = 0, unreached_ = 0, shaken_ = 0;
     std::string headOwner_;  // the head flown to, where it was last frame and its speed
     Vec3 headLast_{0.f}, headVelocity_{0.f};
     Ref<GameObject> driveTarget_;
