@@ -16,14 +16,15 @@
 namespace ph {
 namespace {
 
-constexpr float kApproachTimeout = 40.f;  // s to reach and attach before trying again
-constexpr float kSuckTimeout = 60.f;      // s of sucking without a unit
-constexpr int kMaxLandings = 6;           // failed landings in a row before a short run gives up
-constexpr float kPressEvery = 0.5f;       // s between two presses of the same key
-constexpr float kAttachEvery = 0.25f;     // s between two presses of the attach key on the skin
-constexpr float kUnreachable = 8.f;       // s at a head without touching its skin before trying another
-constexpr float kSkipUnreached = 120.f;   // s a head out of reach is left alone
-constexpr float kSkipNotLanded = 60.f;    // s a head it could not get to is left alone
+constexpr float kApproachTimeout = 40.f;     // s to reach and attach before trying again
+constexpr float kSuckTimeout = 60.f;         // s of sucking without a unit
+constexpr int kMaxLandings = 6;              // failed landings in a row before a short run gives up
+constexpr float kPressEvery = 0.5f;          // s between two presses of the same key
+constexpr float kAttachEvery = 0.25f;        // s between two presses of the attach key on the skin
+constexpr float kUnreachable = 8.f;          // s at a head without touching its skin before trying another
+constexpr float kSkipUnreached = 120.f;      // s a head out of reach is left alone
+constexpr float kSkipNotLanded = 60.f;       // s a head it could not get to is left alone
+constexpr float kClosedDoorPenalty = 150.f;  // m: more than the preference for a sleeper
 
 struct Head {
     Vec3 centre{0.f};
@@ -42,8 +43,8 @@ int ItemOf(const GameManager& gm, const GameObject* human) {
 
 // The nearest bare head of a human whose blood is wanted, one lying in bed first: a sleeper holds
 // still.
-template <typename Wanted>
-bool NearestHead(const Vec3& from, Head* out, Wanted wanted) {
+template <typename Wanted, typename Closed>
+bool NearestHead(const Vec3& from, Head* out, Wanted wanted, Closed closed) {
     GameManager* gm = GameManager::instance;
     if (!gm) return false;
     float best = 1e9f;
@@ -57,7 +58,9 @@ bool NearestHead(const Vec3& from, Head* out, Wanted wanted) {
             if (!ball) return;
             const Vec3 c = t.TransformPoint(ball->center);
             // A sleeper first, then blood still short of the next level.
-            const float d = glm::distance(c, from) + (asleep ? 0.f : 100.f) + wanted(ItemOf(*gm, human));
+            // Behind a closed door it may be a long wait: one in reach first.
+            const float d = glm::distance(c, from) + (asleep ? 0.f : 100.f) + wanted(ItemOf(*gm, human)) +
+                            (closed(*human, c) ? kClosedDoorPenalty : 0.f);
             if (d >= best) return;
             best = d;
             *out = Head{c, ball->radius * t.lossyScale().x, human->name(), human};
@@ -124,10 +127,13 @@ void PlayerBot::ToSkin(float now) {
     }
     // A short run gives up after a few failed landings; one played to the win keeps trying.
     // A head left alone for a while is still better than none.
-    bool found = NearestHead(p, &head, wanted);
+    const auto closed = [this, &p](GameObject& human, const Vec3& at) {
+        return BehindClosedDoor(human, p, at);
+    };
+    bool found = NearestHead(p, &head, wanted, closed);
     if (!found) {
         skipping = false;
-        found = NearestHead(p, &head, wanted);
+        found = NearestHead(p, &head, wanted, closed);
     }
     if ((firstBloodOnly_ && landings_ >= kMaxLandings) || !found) {
         if (levelBought_ >= 3) {
@@ -140,6 +146,7 @@ void PlayerBot::ToSkin(float now) {
                         spent_[2]) +
                     Fmt(", held %.0f, %.0f, %.0f", HudCounter(0), HudCounter(1), HudCounter(2)));
             waiting_ = true;
+            idle_ += Time::deltaTime();
             Input::SetAxes(AxisSource::Script, Vec2(0.f));
             return;
         }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace ph {
 namespace {
@@ -91,8 +92,12 @@ void PlayerBot::FlyTowards(const Vec3& gap, const Vec3& goalVelocity) {
 }
 
 bool PlayerBot::PlanFlight(const Vec3& p, const Vec3& goal) {
-    route_.clear();
     routeIndex_ = 0;
+    return PlanRoute(p, goal, &route_);
+}
+
+bool PlayerBot::PlanRoute(const Vec3& p, const Vec3& goal, std::vector<Vec3>* route) const {
+    route->clear();
     const NavMesh* mesh = SceneNavMesh(scene_);
     PhysicsWorld* world = scene_.GetSystem<PhysicsWorld>();
     if (!mesh || !world) return false;
@@ -141,18 +146,44 @@ bool PlayerBot::PlanFlight(const Vec3& p, const Vec3& goal) {
     }
     if (best >= 1e9f) return false;
     for (size_t i = 1; i < bestPath.corners.size(); ++i)
-        route_.push_back(Vec3(bestPath.corners[i].x, kFlightHeight, bestPath.corners[i].z));
+        route->push_back(Vec3(bestPath.corners[i].x, kFlightHeight, bestPath.corners[i].z));
     // The path hugs the door jambs it turns round; the mosquito is wider than the path's agent:
     // each turn is taken a little out from its corner, away from what it turns round.
-    std::vector<Vec3> wide = route_;
-    for (size_t i = 0; i + 1 < route_.size(); ++i) {
-        const Vec3 a = i == 0 ? Vec3(p.x, kFlightHeight, p.z) : route_[i - 1];
-        const Vec3 in = SafeNormalize(Flat(route_[i] - a)),
-                   out = SafeNormalize(Flat(route_[i + 1] - route_[i]));
-        wide[i] = route_[i] + SafeNormalize(in - out) * kTurnClearance;
+    const std::vector<Vec3>& r = *route;
+    std::vector<Vec3> wide = r;
+    for (size_t i = 0; i + 1 < r.size(); ++i) {
+        const Vec3 a = i == 0 ? Vec3(p.x, kFlightHeight, p.z) : r[i - 1];
+        const Vec3 in = SafeNormalize(Flat(r[i] - a)), out = SafeNormalize(Flat(r[i + 1] - r[i]));
+        wide[i] = r[i] + SafeNormalize(in - out) * kTurnClearance;
     }
-    route_ = wide;
+    *route = wide;
     return true;
+}
+
+bool PlayerBot::ClosedDoorOn(const Vec3& from, const std::vector<Vec3>& route) const {
+    PhysicsWorld* world = scene_.GetSystem<PhysicsWorld>();
+    if (!world) return false;
+    Vec3 a = from;
+    for (const Vec3& b : route) {
+        for (const RaycastHit& hit : world->RaycastAll(a, b - a, glm::distance(a, b))) {
+            if (hit.object->root().CompareTag("Player")) continue;
+            if (DoorOf(hit.object)) return true;
+            break;
+        }
+        a = b;
+    }
+    return false;
+}
+
+bool PlayerBot::BehindClosedDoor(GameObject& human, const Vec3& from, const Vec3& at) {
+    const float now = Time::time();
+    for (DoorCheck& c : doorChecks_)
+        if (c.human.get() == &human && now - c.at < 1.f) return c.closed;
+    std::vector<Vec3> route;
+    const bool closed = PlanRoute(from, at, &route) && ClosedDoorOn(from, route);
+    std::erase_if(doorChecks_, [&](const DoorCheck& c) { return !c.human || c.human.get() == &human; });
+    doorChecks_.push_back({human.ref(), now, closed});
+    return closed;
 }
 
 bool PlayerBot::FlyVia(const Vec3& goal, float now) {
@@ -195,6 +226,7 @@ bool PlayerBot::FlyVia(const Vec3& goal, float now) {
             }
         if (hit && DoorOf(hit->object)) {
             doorClosed_ = true;
+            doorWaited_ += Time::deltaTime();
             if (doorSince_ < 0.f) doorSince_ = now;
             progressAt_ = now;
             const Vec3 wait = hit->point + SafeNormalize(Flat(p - hit->point)) * 0.5f;
@@ -214,6 +246,20 @@ bool PlayerBot::FlyVia(const Vec3& goal, float now) {
     }
     FlyTowards(corner - p);
     return false;
+}
+
+std::string PlayerBot::FlightReport() const {
+    const auto in = [this](Phase phase) { return spentIn_[static_cast<size_t>(phase)]; };
+    char buf[512];
+    std::snprintf(
+        buf, sizeof buf,
+        "  time: %.0f s to heads (%.0f s of it before closed doors, %.0f s with no blood wanted), "
+        "%.0f s sucking, %.0f s escaping, %.0f s at the panel, %.0f s driving out\n"
+        "  %d units; %d approaches timed out, %d heads out of touch, %d times stuck, %d times shaken "
+        "off\n",
+        in(Phase::ToSkin), doorWaited_, idle_, in(Phase::Suck), in(Phase::Escape), in(Phase::Evolve),
+        in(Phase::DriveOut), units_, notLanded_, unreached_, stuck_, shaken_);
+    return buf;
 }
 
 }  // namespace ph

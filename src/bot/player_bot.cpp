@@ -164,6 +164,7 @@ void PlayerBot::Enter(Phase phase, float now) {
         phase = Phase::Roam;
         Log("keeps playing: explores, eats and flees");
     }
+    spentIn_[static_cast<size_t>(phase_)] += now - phaseStart_;
     phase_ = phase;
     phaseStart_ = now;
     fresh_ = true;
@@ -657,6 +658,7 @@ std::string PlayerBot::Report() const {
     if (!path.empty()) out += "  surfaces: " + path + "\n";
     out += Format("  meals: %.0f\n", meals_);
     if (GameModeState::gameMode == GameMode::Cockroach) out += HuntersReport();
+    if (GameModeState::gameMode == GameMode::Mosquito) out += FlightReport();
     if (phase_ == Phase::Roam)
         out += Format("  kept playing %.0f s: fled from humans %.0f times\n", roamFrames_ * kRoamFrame,
                       flights_);

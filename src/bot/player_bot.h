@@ -25,6 +25,7 @@
 #include "platform/scene/scene.h"
 #include "world/foods.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,8 @@ private:
     Vec2 FaceHunter(float now);
     void EndEncounter(float now);
     std::string HuntersReport() const;
+    // Where the mosquito's time went and what held it up (mosquito_flight.cpp).
+    std::string FlightReport() const;
     // Joystick towards a world direction, the way this creature steers: by the view (the stick pushed
     // the way the direction looks on the screen) or by its own heading.
     Vec2 Towards(const Vec3& direction) const;
@@ -164,6 +167,12 @@ private:
     // Waits before a closed door; stuck against something, backs off, climbs and plans again.
     bool FlyVia(const Vec3& goal, float now);
     bool PlanFlight(const Vec3& from, const Vec3& goal);
+    bool PlanRoute(const Vec3& from, const Vec3& goal, std::vector<Vec3>* route) const;
+    // Whether a closed door stands across the route (the straight legs from `from` on).
+    bool ClosedDoorOn(const Vec3& from, const std::vector<Vec3>& route) const;
+    // Whether the way from `from` to a human's point `at` runs through a closed door (looked at
+    // again each second).
+    bool BehindClosedDoor(GameObject& human, const Vec3& from, const Vec3& at);
     // What the HUD shows: the attach button's detach face, the sucking slider, the blood counters.
     static bool HudShowsAttached();
     static bool HudShowsSucking();
@@ -227,9 +236,18 @@ private:
     float progressAt_ = 0.f, progressBest_ = 1e9f;  // when it last got closer to the next corner
     float backOffUntil_ = -1.f;
     Vec3 backOffAim_{0.f};
-    int stuck_ = 0;            // times it got stuck on the way
-    bool doorClosed_ = false;  // waiting before a closed door this frame
+    int stuck_ = 0;                    // times it got stuck on the way
+    float doorWaited_ = 0.f;           // s spent before closed doors
+    float idle_ = 0.f;                 // s with no blood wanted
+    std::array<float, 32> spentIn_{};  // s spent in each phase
+    bool doorClosed_ = false;          // waiting before a closed door this frame
     float doorSince_ = -1.f;
+    struct DoorCheck {
+        Ref<GameObject> human;
+        float at = 0.f;
+        bool closed = false;
+    };
+    std::vector<DoorCheck> doorChecks_;
     float skipUntil_[4] = {-1.f, -1.f, -1.f, -1.f};  // heads left alone until then, by blood type
     float nearSince_ = -1.f;                         // at a head without touching it since
     float attachPressedAt_ = -10.f;
