@@ -5,6 +5,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/time.h"
+#include "platform/ui/slider.h"
 #include "player/player_controller.h"
 #include "player/player_manager.h"
 #include "ui/game_play_ui.h"
@@ -22,8 +23,11 @@ constexpr int kMaxLandings = 6;              // failed landings in a row before 
 constexpr float kPressEvery = 0.5f;          // s between two presses of the same key
 constexpr float kAttachEvery = 0.25f;        // s between two presses of the attach key on the skin
 constexpr float kUnreachable = 8.f;          // s at a head without touching its skin before trying another
-constexpr float kSkipUnreached = 120.f;      // s a head out of reach is left alone
+constexpr float kSkipUnreached = 600.f;      // s at most a head out of touch is left alone
+constexpr float kStillThere = 0.1f;          // m: a head out of touch that has moved less is still so
 constexpr float kSkipNotLanded = 60.f;       // s a head it could not get to is left alone
+constexpr float kStayFill = 0.4f;            // of a unit sucked, when found out, worth staying on for
+constexpr float kKeepTarget = 1.5f;          // m of preference for the head it is already flying to
 constexpr float kClosedDoorPenalty = 150.f;  // m: more than the preference for a sleeper
 
 struct Head {
@@ -43,8 +47,9 @@ int ItemOf(const GameManager& gm, const GameObject* human) {
 
 // The nearest bare head of a human whose blood is wanted, one lying in bed first: a sleeper holds
 // still.
-template <typename Wanted, typename Closed>
-bool NearestHead(const Vec3& from, Head* out, Wanted wanted, Closed closed) {
+// `extra` adds metres for where the head is (behind a closed door), negative to pass it over.
+template <typename Wanted, typename Extra>
+bool NearestHead(const Vec3& from, Head* out, Wanted wanted, Extra extra) {
     GameManager* gm = GameManager::instance;
     if (!gm) return false;
     float best = 1e9f;
@@ -56,11 +61,12 @@ bool NearestHead(const Vec3& from, Head* out, Wanted wanted, Closed closed) {
             if (t.gameObject().name() != "SkinHead") return;
             const auto* ball = t.gameObject().GetComponent<SphereCollider>();
             if (!ball) return;
-            const Vec3 c = t.TransformPoint(ball->center);
-            // A sleeper first, then blood still short of the next level.
-            // Behind a closed door it may be a long wait: one in reach first.
-            const float d = glm::distance(c, from) + (asleep ? 0.f : 100.f) + wanted(ItemOf(*gm, human)) +
-                            (closed(*human, c) ? kClosedDoorPenalty : 0.f);
+            const Vec3 c =
+                t.TransformPoint(ball->center);  // A sleeper first, then blood still short of the next level.
+            const float more = extra(*human, c);
+            if (more < 0.f) return;
+            const float d =
+                glm::distance(c, from) + (asleep ? 0.f : 100.f) + wanted(ItemOf(*gm, human)) + more;
             if (d >= best) return;
             best = d;
             *out = Head{c, ball->radius * t.lossyScale().x, human->name(), human};
@@ -98,6 +104,13 @@ int PlayerBot::HudHealth() {
     return hud && hud->hpNumText ? std::atoi(hud->hpNumText->text.c_str()) : 0;
 }
 
+float PlayerBot::HudSuckingFill() {
+    const GamePlayUI* hud = GamePlayUI::instance;
+    if (!HudShowsSucking()) return -1.f;
+    const Slider* slider = hud->eatSlider->GetComponent<Slider>();
+    return slider ? slider->normalizedValue() : -1.f;
+}
+
 int PlayerBot::HudBloodUnits() {
     const GamePlayUI* hud = GamePlayUI::instance;
     if (!hud) return 0;
@@ -126,14 +139,20 @@ void PlayerBot::ToSkin(float now) {
         return;
     }
     // A short run gives up after a few failed landings; one played to the win keeps trying.
-    // A head left alone for a while is still better than none.
-    const auto closed = [this, &p](GameObject& human, const Vec3& at) {
-        return BehindClosedDoor(human, p, at);
+    // A head left alone for a while is still better than none.    // A head it could not touch is passed over
+    // while it lies where it was; behind a closed door it may be a long wait: one in reach first.
+    const auto extra = [this, &p, now, &skipping](GameObject& human, const Vec3& at) {
+        const GameManager* gm = GameManager::instance;
+        const int item = gm ? ItemOf(*gm, &human) : 3;
+        if (skipping && now < outOfTouchUntil_[item] && glm::distance(at, outOfTouchAt_[item]) < kStillThere)
+            return -1.f;
+        const float keep = human.name() == feedOwner_ ? -kKeepTarget : 0.f;
+        return (BehindClosedDoor(human, p, at) ? kClosedDoorPenalty : 0.f) + keep + kKeepTarget;
     };
-    bool found = NearestHead(p, &head, wanted, closed);
+    bool found = NearestHead(p, &head, wanted, extra);
     if (!found) {
         skipping = false;
-        found = NearestHead(p, &head, wanted, closed);
+        found = NearestHead(p, &head, wanted, extra);
     }
     if ((firstBloodOnly_ && landings_ >= kMaxLandings) || !found) {
         if (levelBought_ >= 3) {
@@ -198,7 +217,8 @@ void PlayerBot::ToSkin(float now) {
         if (now - nearSince_ > kUnreachable) {
             ++unreached_;
             Log("cannot touch the " + head.owner + "'s skin where it hovers; tries another head");
-            skipUntil_[item] = now + kSkipUnreached;
+            outOfTouchUntil_[item] = now + kSkipUnreached;
+            outOfTouchAt_[item] = head.centre;
             nearSince_ = -1.f;
             Enter(Phase::ToSkin, now);
             return;
@@ -260,7 +280,12 @@ void PlayerBot::Suck(float now) {
     const int hp = HudHealth();
     const bool newlyPursued = pursued && !wasPursued_;
     wasPursued_ = pursued;
-    if (hp < lastHp_ || newlyPursued) {
+    // Found out with the unit nearly done and health to spare: it stays for the unit (the blow
+    // takes a moment to come); a strike shakes it off anyway.
+    const float fill = HudSuckingFill();
+    const bool stay = newlyPursued && fill >= kStayFill && pm && hp * 2 >= pm->maxHp;
+    if (stay) Log(Fmt("pursued with the unit %.0f%% done; stays for it", fill * 100.f));
+    if (hp < lastHp_ || (newlyPursued && !stay)) {
         Log(std::string(hp < lastHp_ ? "struck" : "pursued") +
             Fmt("; lets go and flies off (health %.0f)", hp));
         lastHp_ = hp;

@@ -176,6 +176,8 @@ private:
     // What the HUD shows: the attach button's detach face, the sucking slider, the blood counters.
     static bool HudShowsAttached();
     static bool HudShowsSucking();
+    // How full the sucking slider is, 0..1; -1 while it is hidden.
+    static float HudSuckingFill();
     static int HudBloodUnits();
     void Enter(Phase phase, float now);
     void Log(const std::string& line);
@@ -248,8 +250,10 @@ private:
         bool closed = false;
     };
     std::vector<DoorCheck> doorChecks_;
-    float skipUntil_[4] = {-1.f, -1.f, -1.f, -1.f};  // heads left alone until then, by blood type
-    float nearSince_ = -1.f;                         // at a head without touching it since
+    float skipUntil_[4] = {-1.f, -1.f, -1.f, -1.f};        // heads left alone until then, by blood type
+    float outOfTouchUntil_[4] = {-1.f, -1.f, -1.f, -1.f};  // a head it hovered at without touching
+    Vec3 outOfTouchAt_[4] = {Vec3(0.f), Vec3(0.f), Vec3(0.f), Vec3(0.f)};
+    float nearSince_ = -1.f;  // at a head without touching it since
     float attachPressedAt_ = -10.f;
     float unitAt_ = -10.f;  // when the last unit came
     int notLanded_ = 0, unreached_ = 0, shaken_ = 0;
