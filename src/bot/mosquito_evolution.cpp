@@ -88,7 +88,7 @@ bool PlayerBot::LevelAffordable() const {
     return true;
 }
 
-int PlayerBot::Held(int item) const { return std::max(0, HudCounter(item) - hudExcess_[item]); }
+int PlayerBot::Held(int item) const { return item >= 0 && item < 3 ? tally_[item] : 0; }
 
 bool PlayerBot::LevelAffordableWith(int item) const {
     if (levelBought_ >= 3 || item < 0 || item > 2) return false;
@@ -191,8 +191,8 @@ void PlayerBot::Evolve(float now) {
         const int now_stock = TextNumber(stock);
         if (panelStock_[i] >= 0 && now_stock < panelStock_[i]) spent_[i] += panelStock_[i] - now_stock;
         panelStock_[i] = now_stock;
-        // The panel's stock is the count to trust; the HUD's counter may lag behind it.
-        hudExcess_[i] = HudCounter(i) - now_stock;
+        // The panel's stock is the count to trust; the bot's own tally may have missed a unit.
+        tally_[i] = now_stock;
     }
     // One unit per tap, each track to its end; a frame between taps.
     if (tapGap_) {

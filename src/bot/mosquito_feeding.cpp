@@ -17,17 +17,19 @@
 namespace ph {
 namespace {
 
-constexpr float kApproachTimeout = 40.f;     // s to reach and attach before trying again
-constexpr float kSuckTimeout = 60.f;         // s of sucking without a unit
-constexpr int kMaxLandings = 6;              // failed landings in a row before a short run gives up
-constexpr float kPressEvery = 0.5f;          // s between two presses of the same key
-constexpr float kAttachEvery = 0.25f;        // s between two presses of the attach key on the skin
-constexpr float kUnreachable = 8.f;          // s at a head without touching its skin before trying another
-constexpr float kSkipUnreached = 600.f;      // s at most a head out of touch is left alone
-constexpr float kStillThere = 0.1f;          // m: a head out of touch that has moved less is still so
-constexpr float kSkipNotLanded = 60.f;       // s a head it could not get to is left alone
-constexpr float kStayFill = 0.4f;            // of a unit sucked, when found out, worth staying on for
-constexpr float kKeepTarget = 1.5f;          // m of preference for the head it is already flying to
+constexpr float kApproachTimeout = 40.f;  // s to reach and attach before trying again
+constexpr float kSuckTimeout = 60.f;      // s of sucking without a unit
+constexpr int kMaxLandings = 6;           // failed landings in a row before a short run gives up
+constexpr float kPressEvery = 0.5f;       // s between two presses of the same key
+constexpr float kAttachEvery = 0.5f;      // s between two presses of the attach key on the skin
+constexpr float kUnreachable = 8.f;       // s at a head without touching its skin before trying another
+constexpr float kSkipUnreached = 600.f;   // s at most a head out of touch is left alone
+constexpr float kStillThere = 0.1f;       // m: a head out of touch that has moved less is still so
+constexpr float kSkipNotLanded = 60.f;    // s a head it could not get to is left alone
+constexpr float kTouching = 0.015f;  // m from the skin: close enough for the attach key (a miss is a tip)
+constexpr float kUnitFill = 0.85f;   // of the slider: it ran full
+constexpr float kStayFill = 0.4f;    // of a unit sucked, when found out, worth staying on for
+constexpr float kKeepTarget = 1.5f;  // m of preference for the head it is already flying to
 constexpr float kClosedDoorPenalty = 150.f;  // m: more than the preference for a sleeper
 
 struct Head {
@@ -179,6 +181,7 @@ void PlayerBot::ToSkin(float now) {
         feedOwner_ = head.owner;
         Log("flies to the " + head.owner + "'s head" + Fmt(" (%.0f units so far)", units_));
     }
+    const int item = GameManager::instance ? ItemOf(*GameManager::instance, head.human) : 3;
     // The face changes on the HUD's next frame: trust it once it has stayed.
     settled_ = HudShowsAttached() ? settled_ + 1 : 0;
     if (settled_ >= 5) {
@@ -188,11 +191,11 @@ void PlayerBot::ToSkin(float now) {
         Press(static_cast<int>(Key::J));
         pressedAt_ = now;
         unitsBefore_ = HudBloodUnits();
+        feedItem_ = item;
         if (units_ == 0) Log(Fmt("attached at (%.2f, %.2f, %.2f)", p.x, p.y, p.z) + " and sucks");
         Enter(Phase::Suck, now);
         return;
     }
-    const int item = GameManager::instance ? ItemOf(*GameManager::instance, head.human) : 3;
     if (now - phaseStart_ > kApproachTimeout) {
         ++landings_;
         ++notLanded_;
@@ -233,7 +236,7 @@ void PlayerBot::ToSkin(float now) {
     const bool over = glm::length(Flat(crown - p)) < 0.03f + 0.3f * std::max(0.f, p.y - crown.y);
     const Vec3 aim = over || gap < 0.03f ? head.centre : crown + Vec3(0.f, 0.12f, 0.f);
     FlyTowards(aim - p, headVelocity_);
-    if (gap < 0.04f && !HudShowsAttached() && now - attachPressedAt_ > kAttachEvery && !pressed_) {
+    if (gap < kTouching && !HudShowsAttached() && now - attachPressedAt_ > kAttachEvery && !pressed_) {
         attachPressedAt_ = now;
         Press(static_cast<int>(Key::F));
     }
@@ -248,10 +251,24 @@ void PlayerBot::Suck(float now) {
         fresh_ = false;
         lastHp_ = HudHealth();
         wasPursued_ = pursued;
+        lastFill_ = -1.f;
     }
-    if (units > unitsBefore_) {
+    // A unit shows as the slider running full and going (the counters can lag behind after blood
+    // has been spent), or as a counter going up; not as the slider going under a blow.
+    const int hpNow = HudHealth();
+    const float fillNow = HudSuckingFill();
+    const bool filled = fillNow < 0.f && lastFill_ >= kUnitFill && hpNow >= lastHp_;
+    if (fillNow >= 0.f || hpNow < lastHp_) lastFill_ = fillNow;
+    if (units > unitsBefore_ && now - unitAt_ < 0.5f) unitsBefore_ = units;  // the same unit, counted
+    if (units > unitsBefore_ || filled) {
+        lastFill_ = -1.f;
         ++units_;
         unitAt_ = now;
+        if (feedItem_ >= 0 && feedItem_ < 3) ++tally_[feedItem_];
+        if (feedItem_ == 3) {
+            ++expertUnits_;
+            ++expertTipsOwed_;
+        }
         landings_ = 0;
         if (units_ == 1) Log("sucked a unit of blood");
         if (units_ % 20 == 0) Log(Fmt("sucked %.0f units of blood", units_));
@@ -261,6 +278,7 @@ void PlayerBot::Suck(float now) {
             return;
         }
         unitsBefore_ = units;
+        spentIn_[static_cast<size_t>(phase_)] += now - phaseStart_;
         phaseStart_ = now;
         if (LevelAffordable()) {
             if (HudShowsAttached()) Press(static_cast<int>(Key::F));

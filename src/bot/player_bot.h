@@ -221,8 +221,11 @@ private:
     int expertUnits_ = 0;
     bool specialOffered_ = false;
     bool waiting_ = false;
-    int hudExcess_[3] = {0, 0, 0};      // how far the HUD's counters ran ahead of the panel's stocks
-    float noSkinAt_ = -1.f;             // when the HUD last said there is no skin where it clings
+    int tally_[3] = {0, 0, 0};  // units held of each ordinary blood, as counted (the panel corrects it)
+    int feedItem_ = -1;         // the blood of the skin it clings to
+    int expertTipsOwed_ = 0;    // expert units counted whose tip has not shown yet
+    float lastFill_ = -1.f;     // the sucking slider as last seen
+    float noSkinAt_ = -1.f;     // when the HUD last said there is no skin where it clings
     int panelStock_[3] = {-1, -1, -1};  // the panel's stock texts as last read
     bool tapGap_ = false;
     float evolveAgainAt_ = -1.f;  // the expert's blood held, as its tips told
