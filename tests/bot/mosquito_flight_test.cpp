@@ -3,12 +3,15 @@
 #include "../player/player_fixture.h"
 #include "bot/player_bot.h"
 #include "platform/input/input.h"
+#include "platform/nav/nav_mesh_system.h"
 #include "platform/render/camera.h"
 #include "platform/scene/time.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace ph {
 namespace {
@@ -88,6 +91,40 @@ TEST_F(MosquitoFlightTest, KeepsPaceWithAPointOnTheMove) {
         if (frame > 60 * 6) worst = std::max(worst, glm::distance(mosquito.position(), goal));
     }
     EXPECT_LT(worst, 0.06f) << "once caught up, it stays on the point";
+}
+
+// The game's first morning: the man and the woman have just gone to bed. The mosquito flies its
+// round from the living room, then round the wall into the bedroom and down onto a sleeper's head
+// on its pillow, and sucks a unit there.
+TEST(MosquitoBotFeeding, FindsItsWayIntoTheBedroomAndFeedsOnASleeperFirst) {
+    test::ResetWorld();
+    Scene scene;
+    test::LoadHouse(scene, GameMode::Mosquito);
+    ASSERT_TRUE(BakeFromScene(scene).ok());
+    test::RunFrames(scene, 1);
+    PlayerBot bot(scene);
+    bot.FirstBloodOnly(true);
+    for (int f = 0; f < 60 * 120 && !bot.finished(); ++f) {
+        Input::BeginFrame();
+        bot.BeforeFrame();
+        scene.Frame(1.f / 60.f);
+    }
+    std::string log;
+    float attachedY = 10.f;
+    for (const std::string& e : bot.events()) {
+        log += e + "\n";
+        float x = 0.f, y = 0.f, z = 0.f;
+        if (const size_t at = e.find("attached at ("); at != std::string::npos)
+            std::sscanf(e.c_str() + at, "attached at (%f, %f, %f)", &x, &y, &z);
+        if (y != 0.f) attachedY = y;
+    }
+    EXPECT_TRUE(bot.finished()) << log;
+    EXPECT_NE(log.find("sucked a unit of blood"), std::string::npos) << log;
+    // A head on a pillow, not one walking about at a grown-up's height.
+    EXPECT_LT(attachedY, 1.f) << log;
+    EXPECT_GT(attachedY, 0.5f) << log;
+    EXPECT_EQ(log.find("could not land"), std::string::npos) << log;
+    scene.Clear(false);
 }
 
 }  // namespace
