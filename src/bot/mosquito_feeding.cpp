@@ -63,8 +63,8 @@ bool NearestHead(const Vec3& from, Head* out, Wanted wanted, Extra extra) {
             if (t.gameObject().name() != "SkinHead") return;
             const auto* ball = t.gameObject().GetComponent<SphereCollider>();
             if (!ball) return;
-            const Vec3 c =
-                t.TransformPoint(ball->center);  // A sleeper first, then blood still short of the next level.
+            const Vec3 c = t.TransformPoint(ball->center);
+            // A sleeper first, then blood still short of the next level.
             const float more = extra(*human, c);
             if (more < 0.f) return;
             const float d =
@@ -140,22 +140,23 @@ void PlayerBot::ToSkin(float now) {
         Enter(Phase::Evolve, now);
         return;
     }
-    // A short run gives up after a few failed landings; one played to the win keeps trying.
-    // A head left alone for a while is still better than none.    // A head it could not touch is passed over
-    // while it lies where it was; behind a closed door it may be a long wait: one in reach first.
+    // A head it could not touch is passed over while it lies where it was; behind a closed door it
+    // may be a long wait: one in reach first; the head it is already flying to, by a little.
     const auto extra = [this, &p, now, &skipping](GameObject& human, const Vec3& at) {
         const GameManager* gm = GameManager::instance;
         const int item = gm ? ItemOf(*gm, &human) : 3;
         if (skipping && now < outOfTouchUntil_[item] && glm::distance(at, outOfTouchAt_[item]) < kStillThere)
             return -1.f;
-        const float keep = human.name() == feedOwner_ ? -kKeepTarget : 0.f;
-        return (BehindClosedDoor(human, p, at) ? kClosedDoorPenalty : 0.f) + keep + kKeepTarget;
+        return (BehindClosedDoor(human, p, at) ? kClosedDoorPenalty : 0.f) +
+               (human.name() == feedOwner_ ? 0.f : kKeepTarget);
     };
+    // A head left alone for a while is still better than none.
     bool found = NearestHead(p, &head, wanted, extra);
     if (!found) {
         skipping = false;
         found = NearestHead(p, &head, wanted, extra);
     }
+    // A short run gives up after a few failed landings; one played to the win keeps trying.
     if ((firstBloodOnly_ && landings_ >= kMaxLandings) || !found) {
         if (levelBought_ >= 3) {
             Enter(Phase::DriveOut, now);

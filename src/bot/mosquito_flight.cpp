@@ -227,14 +227,12 @@ bool PlayerBot::FlyVia(const Vec3& goal, float now) {
         if (hit && DoorOf(hit->object)) {
             doorClosed_ = true;
             doorWaited_ += Time::deltaTime();
-            if (doorSince_ < 0.f) doorSince_ = now;
             progressAt_ = now;
             const Vec3 wait = hit->point + SafeNormalize(Flat(p - hit->point)) * 0.5f;
             FlyTowards(Vec3(wait.x, 1.9f, wait.z) - p);
             return false;
         }
     }
-    doorSince_ = -1.f;
     if (now - progressAt_ > kStuckAfter) {
         ++stuck_;
         backOffUntil_ = now + kBackOff;

@@ -246,7 +246,6 @@ private:
     float idle_ = 0.f;                 // s with no blood wanted
     std::array<float, 32> spentIn_{};  // s spent in each phase
     bool doorClosed_ = false;          // waiting before a closed door this frame
-    float doorSince_ = -1.f;
     struct DoorCheck {
         Ref<GameObject> human;
         float at = 0.f;
