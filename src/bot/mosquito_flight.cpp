@@ -248,6 +248,7 @@ bool PlayerBot::FlyVia(const Vec3& goal, float now) {
 
 std::string PlayerBot::FlightReport() const {
     const auto in = [this](Phase phase) { return spentIn_[static_cast<size_t>(phase)]; };
+    if (in(Phase::ToSkin) <= 0.f && units_ == 0) return "";  // it never went feeding (a soak roams)
     char buf[512];
     std::snprintf(
         buf, sizeof buf,
