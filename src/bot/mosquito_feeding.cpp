@@ -327,8 +327,9 @@ void PlayerBot::Suck(float now) {
         Enter(Phase::ToSkin, now);
         return;
     }
-    // On the skin but not sucking (the slider is gone): press suck again.
-    if (!HudShowsSucking() && !pressed_ && now - pressedAt_ > 0.5f) {
+    // On the skin but not sucking (the slider is gone): press suck again; not as a unit comes,
+    // when the hold is about to end.
+    if (!HudShowsSucking() && !pressed_ && now - pressedAt_ > kPressEvery && now - unitAt_ > 1.f) {
         pressedAt_ = now;
         Press(static_cast<int>(Key::J));
     }
