@@ -7,6 +7,7 @@
 #include "humans/woman.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/raycast_hit.h"
+#include "platform/physics/rigid_body.h"
 #include "player/player_manager.h"
 
 namespace ph {
@@ -31,12 +32,19 @@ GameObject* CreatureSightTarget(GameMode mode) {
 bool CreatureSeesPlayer(GameObject& self, const Vec3& from, const Vec3& target, float range) {
     PhysicsWorld* world = self.scene().GetSystem<PhysicsWorld>();
     if (!world) return false;
-    const Transform& own = self.transform().root();
-    for (const RaycastHit& hit : world->RaycastAll(from, SafeNormalize(target - from), range)) {
-        if (&hit.object->transform().root() == &own) continue;
-        return hit.tag == "Player";
-    }
-    return false;
+    const Vec3 direction = SafeNormalize(target - from);
+    // Only the player's own body carries its tag: a sight line that cannot reach the body sees no
+    // player, and most of the time the player is out of range.
+    if (const GameObject* player = CreaturePlayer())
+        if (const RigidBody* body = player->GetComponent<RigidBody>();
+            body && !world->RayMayHit(*body, from, direction, range))
+            return false;
+    const Transform* own = &self.transform().root();
+    RaycastHit hit;
+    if (!world->RaycastFirst(
+            from, direction, range, [own](GameObject& o) { return &o.transform().root() == own; }, &hit))
+        return false;
+    return hit.tag == "Player";
 }
 
 bool CreatureHumanDead(GameObject& human) {
