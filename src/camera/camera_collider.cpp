@@ -50,7 +50,7 @@ bool CameraCollider::Obstruction(const Vec3& from, const Vec3& to, float* along)
     bool any = false;
     float best = length;
     Transform* self = player.get();
-    const RaySkip skip = [self](GameObject& o) { return IsPlayers(o, self); };
+    const RaySkip skip = [self](const Collider& c) { return IsPlayers(c.gameObject(), self); };
     for (const Vec3& end : ends) {
         const Vec3 ray = end - from;
         RaycastHit h;
@@ -88,8 +88,8 @@ void CameraCollider::OnLateTick() {
     if (PhysicsWorld* world = scene()->GetSystem<PhysicsWorld>()) {
         RaycastHit h;
         if (world->RaycastFirst(
-                p->position() + up * 0.001f, up, playerLift, [p](GameObject& o) { return IsPlayers(o, p); },
-                &h))
+                p->position() + up * 0.001f, up, playerLift,
+                [p](const Collider& c) { return IsPlayers(c.gameObject(), p); }, &h))
             lift = std::min(lift, h.distance * 0.5f);
     }
     const Vec3 from = p->position() + up * lift;

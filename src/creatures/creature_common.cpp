@@ -42,7 +42,7 @@ bool CreatureSeesPlayer(GameObject& self, const Vec3& from, const Vec3& target, 
     const Transform* own = &self.transform().root();
     RaycastHit hit;
     if (!world->RaycastFirst(
-            from, direction, range, [own](GameObject& o) { return &o.transform().root() == own; }, &hit))
+            from, direction, range, [own](const Collider& c) { return &c.transform().root() == own; }, &hit))
         return false;
     return hit.tag == "Player";
 }

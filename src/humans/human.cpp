@@ -118,7 +118,8 @@ std::optional<RaycastHit> Human::FirstSeen(const Vec3& from, const Vec3& directi
     const GameObject* self = human.get();
     RaycastHit hit;
     if (!world->RaycastFirst(
-            from, direction, currentFixationRange, [self](GameObject& o) { return &o.root() == self; }, &hit))
+            from, direction, currentFixationRange,
+            [self](const Collider& c) { return &c.gameObject().root() == self; }, &hit))
         return std::nullopt;
     return hit;
 }

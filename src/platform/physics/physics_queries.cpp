@@ -33,7 +33,7 @@ public:
         ColliderEntry* e = ResolveCollider(r.m_collisionObject, index);
         if (!e || e->collider->isTrigger || !(LayerBit(e->key.layer) & mask_) || ContainsOrigin(e))
             return m_closestHitFraction;
-        if (skip_ && (*skip_)(e->collider->gameObject())) return m_closestHitFraction;
+        if (skip_ && (*skip_)(*e->collider)) return m_closestHitFraction;
         RayHitRecord hit;
         hit.entry = e;
         hit.fraction = r.m_hitFraction;

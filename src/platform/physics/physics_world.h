@@ -32,11 +32,10 @@
 namespace ph {
 
 class Collider;
-class GameObject;
 class RigidBody;
 
-// Which objects a ray passes over (true: not hit, look further).
-using RaySkip = std::function<bool(GameObject&)>;
+// Which colliders a ray passes over (true: not hit, look further).
+using RaySkip = std::function<bool(const Collider&)>;
 
 constexpr int kIgnoreRaycastLayer = 2;
 constexpr uint32_t kAllLayers = 0xffffffffu;
@@ -71,7 +70,7 @@ public:
     std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
                                        float maxDistance = kMaxRayDistance,
                                        uint32_t layerMask = kDefaultRaycastLayers);
-    // RaycastAll's first hit whose object skip does not pass over, found without the others.
+    // RaycastAll's first hit that skip does not pass over, found without the others.
     bool RaycastFirst(const Vec3& origin, const Vec3& direction, float maxDistance, const RaySkip& skip,
                       RaycastHit* hit, uint32_t layerMask = kDefaultRaycastLayers);
     // False when no raycast along these can hit any collider of the body: the ray misses the

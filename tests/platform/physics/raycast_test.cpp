@@ -341,9 +341,9 @@ TEST_F(RaycastTest, FirstUnskippedHitAndBodyReachAgreeWithRaycastAll) {
         RaySkip skip;
     };
     const Skip skips[] = {
-        {"nothing", [](GameObject&) { return false; }},
-        {"the crab", [crab](GameObject& o) { return &o.root() == crab; }},
-        {"boxes", [](GameObject& o) { return o.GetComponent<BoxCollider>() != nullptr; }},
+        {"nothing", [](const Collider&) { return false; }},
+        {"the crab", [crab](const Collider& c) { return &c.gameObject().root() == crab; }},
+        {"boxes", [](const Collider& c) { return c.kind() == ColliderKind::Box; }},
     };
     int hitCrab = 0, missedBounds = 0;
     for (int frame = 0; frame < 4; ++frame) {
@@ -355,7 +355,7 @@ TEST_F(RaycastTest, FirstUnskippedHitAndBodyReachAgreeWithRaycastAll) {
                 for (const Skip& k : skips) {
                     SCOPED_TRACE(std::string(k.name) + " " + std::to_string(i) + "," + std::to_string(j));
                     const auto want = std::find_if(all.begin(), all.end(),
-                                                   [&](const RaycastHit& h) { return !k.skip(*h.object); });
+                                                   [&](const RaycastHit& h) { return !k.skip(*h.collider); });
                     RaycastHit got;
                     ASSERT_EQ(world().RaycastFirst(from, dir, 6.f, k.skip, &got), want != all.end());
                     if (want == all.end()) continue;
@@ -365,7 +365,7 @@ TEST_F(RaycastTest, FirstUnskippedHitAndBodyReachAgreeWithRaycastAll) {
                 const bool crabHit = std::any_of(
                     all.begin(), all.end(), [&](const RaycastHit& h) { return &h.object->root() == crab; });
                 const bool may = world().RayMayHit(*body, from, dir, 6.f);
-                if (crabHit) EXPECT_TRUE(may) << i << "," << j;
+                EXPECT_TRUE(may || !crabHit) << i << "," << j;
                 hitCrab += crabHit;
                 missedBounds += !may;
             }
