@@ -5,6 +5,7 @@
 #include "humans/girl.h"
 #include "humans/man.h"
 #include "humans/woman.h"
+#include "platform/anim/animator.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigid_body.h"
@@ -53,6 +54,16 @@ bool CreatureHumanDead(GameObject& human) {
     if (const Girl* g = human.GetComponent<Girl>()) return g->state == Girl::State::Dead;
     const IHumanState* other = human.GetComponent<IHumanState>();
     return other && other->inDeadState();
+}
+
+void CreatureThinPosing(Animator* animator, const Transform& self, float sightRange) {
+    if (!animator) return;
+    constexpr float kMargin = 1.f;  // metres: far more than the player moves in a few frames
+    constexpr int kFarInterval = 4;
+    const GameObject* player = CreaturePlayer();
+    const bool far = Animator::unwatched() && player &&
+                     glm::distance(player->transform().position(), self.position()) > sightRange + kMargin;
+    animator->poseInterval = far ? kFarInterval : 1;
 }
 
 }  // namespace ph

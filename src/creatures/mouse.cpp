@@ -95,6 +95,7 @@ void Mouse::SetMeshAIPath(const Route& path) {
 
 void Mouse::OnTick() {
     if (_hp <= 0) return;
+    CreatureThinPosing(animator.get(), transform(), fixationRange);
     Move();
     FindPlayer();
 }

@@ -5,19 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <string>
 
 namespace ph {
 namespace {
 // Atomic: scenes are built on the loader thread while the main thread runs.
 std::atomic<uint64_t> g_poseCounter{1};
-
-// Bit for bit: a different zero or NaN is a change.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 Vec3 SafeDivide(const Vec3& v, const Vec3& s) {
     auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? 0.f : a / b; };
@@ -75,21 +68,15 @@ uint64_t Transform::lineageVersion() const {
     return worldLineage_;
 }
 
-// Writing the pose a transform already has changes nothing, so nothing below it is told it moved:
-// an animator writes every animated bone every frame, most of them with the value they hold.
 void Transform::SetLocalPosition(const Vec3& p) {
-    if (SameBits(p, localPosition_)) return;
     localPosition_ = p;
     Touch();
 }
 void Transform::SetLocalRotation(const Quat& q) {
-    const Quat n = glm::normalize(q);
-    if (SameBits(n, localRotation_)) return;
-    localRotation_ = n;
+    localRotation_ = glm::normalize(q);
     Touch();
 }
 void Transform::SetLocalScale(const Vec3& s) {
-    if (SameBits(s, localScale_)) return;
     localScale_ = s;
     Touch();
 }

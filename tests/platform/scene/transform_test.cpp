@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace ph {
 namespace {
 
@@ -110,57 +108,6 @@ TEST(TransformTest, VersionChangesWhenAnAncestorMoves) {
     const uint64_t v = b.version();
     a.SetPosition({1, 0, 0});
     EXPECT_NE(b.version(), v);
-}
-
-// Writing the pose a transform already holds is no move: neither its version nor its watcher's
-// flag changes, for it or below it. Any other value is one, down to the sign of a zero.
-TEST(TransformTest, WritingTheSamePoseIsNoMove) {
-    Scene scene;
-    Transform& a = scene.NewObject("a")->transform();
-    Transform& b = scene.NewObject("b", &a)->transform();
-    a.SetLocalPosition({1, 2, 3});
-    const Quat turn = QuatFromEuler({0, 30, 0});
-    a.SetLocalRotation(turn);
-    a.SetLocalScale(Vec3(2.f));
-    bool moved = false;
-    b.SetMoveFlag(&moved);
-    b.position();
-    const uint64_t v = b.version();
-    a.SetLocalPosition({1, 2, 3});
-    a.SetLocalRotation(turn);  // as an animator writes a bone a clip holds still
-    a.SetLocalScale(Vec3(2.f));
-    EXPECT_EQ(b.version(), v);
-    EXPECT_FALSE(moved);
-
-    struct Case {
-        const char* what;
-        std::function<void()> write;
-    };
-    const Case cases[] = {
-        {"position",
-         [&] {
-             a.SetLocalPosition({1, 2, 0.f});
-         }},
-        {"sign of a zero",
-         [&] {
-             a.SetLocalPosition({1, 2, -0.f});
-         }},
-        {"rotation",
-         [&] {
-             a.SetLocalRotation(QuatFromEuler({0, 31, 0}));
-         }},
-        {"scale", [&] { a.SetLocalScale(Vec3(2.f, 2.f, 1.f)); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const uint64_t before = b.version();
-        moved = false;
-        c.write();
-        EXPECT_NE(b.version(), before);
-        EXPECT_TRUE(moved);
-        b.position();
-    }
-    b.SetMoveFlag(nullptr);
 }
 
 // The world pose is cached: every way a pose can change must reach the cached values of the whole
