@@ -367,6 +367,9 @@ void PlayerController::UpdateAnimator() {
     PlayerManager* pm = playerManager.get();
     Animator* a = animator.get();
     if (!a) return;
+    // The cockroach's bones carry only its meshes (its body and head volumes hang on the root): with
+    // nothing drawing them, posing them every fourth frame changes nothing.
+    a->poseInterval = gameMode == GameMode::Cockroach && Animator::unwatched() ? 4 : 1;
     const float dt = Time::fixedDeltaTime();
     if (!pm || !pm->findHuman) a->SetBool("Smoking", false);
     if (CurrentStateIs("Move")) {
