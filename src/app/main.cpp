@@ -17,6 +17,7 @@
 #include "core/game_manager.h"
 #include "core/game_mode_state.h"
 #include "humans/household.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/content_paths.h"
 #include "platform/content/scene_loader.h"
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
             bot->BeforeFrame();
         };
     }
+    Animator::SetUnwatched(true);  // nothing is drawn from here on
     const RunReport report = RunHeadless(scene, seconds, hooks);
     if (bot) std::fputs(bot->Report().c_str(), stdout);
     std::fputs(creatures.Report().c_str(), stdout);

@@ -17,8 +17,8 @@ struct RayHitRecord {
 
 class RayCollector : public btCollisionWorld::RayResultCallback {
 public:
-    RayCollector(const Vec3& origin, uint32_t mask, bool closestOnly)
-        : origin_(origin), mask_(mask), closestOnly_(closestOnly) {
+    RayCollector(const Vec3& origin, uint32_t mask, bool closestOnly, const RaySkip* skip = nullptr)
+        : origin_(origin), mask_(mask), closestOnly_(closestOnly), skip_(skip) {
         // The default subsimplex cast misses centimetre rays against metre-sized boxes.
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
@@ -33,6 +33,7 @@ public:
         ColliderEntry* e = ResolveCollider(r.m_collisionObject, index);
         if (!e || e->collider->isTrigger || !(LayerBit(e->key.layer) & mask_) || ContainsOrigin(e))
             return m_closestHitFraction;
+        if (skip_ && (*skip_)(*e->collider)) return m_closestHitFraction;
         RayHitRecord hit;
         hit.entry = e;
         hit.fraction = r.m_hitFraction;
@@ -60,6 +61,7 @@ private:
     Vec3 origin_;
     uint32_t mask_;
     bool closestOnly_;
+    const RaySkip* skip_;
     std::vector<std::pair<const ColliderEntry*, bool>> containsCache_;
 };
 
@@ -297,6 +299,44 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
         [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
     if (hit) *hit = MakeHit(*best, origin, to);
     return true;
+}
+
+bool PhysicsWorld::RaycastFirst(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                const RaySkip& skip, RaycastHit* hit, uint32_t layerMask) {
+    Vec3 unit;
+    if (!RayArgs(origin, direction, maxDistance, unit)) return false;
+    impl_->SyncForQuery();
+    const Vec3 to = origin + unit * maxDistance;
+    RayCollector collector(origin, layerMask, true, &skip);
+    RayWalker walker(ToBt(origin), ToBt(to), collector);
+    impl_->broadphase.rayTest(ToBt(origin), ToBt(to), walker);
+    if (collector.hits.empty()) return false;
+    const auto best = std::min_element(
+        collector.hits.begin(), collector.hits.end(),
+        [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
+    if (hit) *hit = MakeHit(*best, origin, to);
+    return true;
+}
+
+bool PhysicsWorld::RayMayHit(const RigidBody& body, const Vec3& origin, const Vec3& direction,
+                             float maxDistance) {
+    Vec3 unit;
+    if (!RayArgs(origin, direction, maxDistance, unit)) return false;
+    impl_->SyncForQuery();
+    const auto found = impl_->bodyOf.find(&body);
+    // A body not in the simulation leaves its colliders static: they could be anywhere.
+    if (found == impl_->bodyOf.end() || !found->second || !found->second->inWorld) return true;
+    // The box of the body's leaf in the broadphase tree: the walk of every raycast offers a shape
+    // only when the ray crosses it. Grown a millimetre so rounding never cuts what the walk offers.
+    const auto* proxy = static_cast<const btDbvtProxy*>(found->second->body->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return true;
+    const btVector3 grow(0.001f, 0.001f, 0.001f);
+    const btVector3 lo = proxy->leaf->volume.Mins() - grow, hi = proxy->leaf->volume.Maxs() + grow;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + unit * maxDistance);
+    if (TestPointAgainstAabb2(lo, hi, from)) return true;
+    btScalar lambda = 1.f;
+    btVector3 normal;
+    return btRayAabb(from, to, lo, hi, lambda, normal);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,

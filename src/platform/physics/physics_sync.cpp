@@ -106,7 +106,7 @@ void PhysicsWorld::Impl::UpdateCollider(ColliderEntry& e) {
         e.body->dirty = true;
     } else if (e.moved && !e.body->dirty) {
         btTransform rel;
-        if (RelPose(e, rel) && !Near(rel, e.relPose)) {
+        if (RelPose(e, rel, true) && !Near(rel, e.relPose)) {
             e.relPose = rel;
             MoveMember(*e.body, e);
         }
@@ -114,14 +114,22 @@ void PhysicsWorld::Impl::UpdateCollider(ColliderEntry& e) {
     }
 }
 
-bool PhysicsWorld::Impl::RelPose(ColliderEntry& e, btTransform& out) {
-    btTransform body, shape;
-    if (!BodyFrame(*e.body->rb, body) || !ShapeFrame(*e.collider, shape)) {
+bool PhysicsWorld::Impl::RelPose(ColliderEntry& e, btTransform& out, bool inSync) {
+    BodyEntry& b = *e.body;
+    // A body's frame is the same for all its members while one sync walks them: made once.
+    if (!inSync || b.frameSync != syncCount) {
+        btTransform frame;
+        b.frameOk = BodyFrame(*b.rb, frame);
+        if (b.frameOk) b.frameInverse = frame.inverse();
+        b.frameSync = inSync ? syncCount : 0;
+    }
+    btTransform shape;
+    if (!b.frameOk || !ShapeFrame(*e.collider, shape)) {
         LogOnce(e.warned,
                 "Collider on '" + e.collider->gameObject().name() + "': pose is not finite, ignored");
         return false;
     }
-    out = body.inverse() * shape;
+    out = b.frameInverse * shape;
     return true;
 }
 

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,9 @@ namespace ph {
 
 class Collider;
 class RigidBody;
+
+// Which colliders a ray passes over (true: not hit, look further).
+using RaySkip = std::function<bool(const Collider&)>;
 
 constexpr int kIgnoreRaycastLayer = 2;
 constexpr uint32_t kAllLayers = 0xffffffffu;
@@ -66,6 +70,13 @@ public:
     std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
                                        float maxDistance = kMaxRayDistance,
                                        uint32_t layerMask = kDefaultRaycastLayers);
+    // RaycastAll's first hit that skip does not pass over, found without the others.
+    bool RaycastFirst(const Vec3& origin, const Vec3& direction, float maxDistance, const RaySkip& skip,
+                      RaycastHit* hit, uint32_t layerMask = kDefaultRaycastLayers);
+    // False when no raycast along these can hit any collider of the body: the ray misses the
+    // bounds the query walk offers shapes by. Cheap; true says only that a hit is possible (and
+    // is the answer for a body outside the simulation).
+    bool RayMayHit(const RigidBody& body, const Vec3& origin, const Vec3& direction, float maxDistance);
     // Colliders whose shape overlaps the sphere (triggers included unless told otherwise).
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
                                          bool includeTriggers = true);
