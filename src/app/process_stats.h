@@ -3,6 +3,7 @@
 // it holds. Linux only (reads /proc); zero where it cannot be read.
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace ph {
 
@@ -16,5 +17,10 @@ uint64_t PeakResidentKb();
 // pages (program and library code, shared with other processes).
 uint64_t ResidentAnonymousKb();
 uint64_t ResidentFileKb();
+// Resident pages of the mapped files whose path holds one of the names: their code and data, and
+// the relocations the loader wrote into them (which RssAnon counts as the process's own), in KiB.
+uint64_t ResidentOfFilesKb(std::initializer_list<const char*> names);
+// What the allocator has handed out and not had back, in KiB (zero where it cannot tell).
+uint64_t HeapInUseKb();
 
 }  // namespace ph
