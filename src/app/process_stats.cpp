@@ -45,6 +45,12 @@ double SecondsSinceProcessStart() {
     return startTicks && ticks > 0 ? up - static_cast<double>(startTicks) / ticks : 0.0;
 }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 uint64_t ResidentKb() { return StatusKb("VmRSS:"); }
 uint64_t PeakResidentKb() { return StatusKb("VmHWM:"); }
 uint64_t ResidentAnonymousKb() { return StatusKb("RssAnon:"); }

@@ -10,6 +10,8 @@ namespace ph {
 // Seconds since the kernel started this process (exec and library loading included); the kernel
 // keeps the start in clock ticks, so this is good to about 10 ms.
 double SecondsSinceProcessStart();
+// Processor time the process has used so far, all its threads, user and system.
+double ProcessCpuSeconds();
 // Resident memory now, and the most it has been, in KiB.
 uint64_t ResidentKb();
 uint64_t PeakResidentKb();
