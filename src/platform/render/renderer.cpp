@@ -206,6 +206,7 @@ struct GpuMesh {
 struct GpuTexture {
     GLuint id = 0;
     uint64_t version = 0;
+    bool mips = false;
     std::weak_ptr<Texture2D> source;
 };
 
@@ -477,12 +478,16 @@ struct Renderer::Impl {
         return &meshes.emplace(data, m).first->second;
     }
 
-    GLuint TextureFor(const TexturePtr& tex) {
+    // mipsWanted false: the caller samples only the full-size level (the sky does), so a mip chain
+    // would be a third more memory for nothing. A texture asked for with mips later gets them.
+    GLuint TextureFor(const TexturePtr& tex, bool mipsWanted = true) {
         if (!tex) return whiteTexture;
         GpuTexture& g = textures[tex->id()];
-        if (g.id && g.version == tex->appliedVersion()) return g.id;
+        const bool mips = tex->hasMipChain() && (mipsWanted || g.mips);
+        if (g.id && g.version == tex->appliedVersion() && g.mips == mips) return g.id;
         if (!g.id) glGenTextures(1, &g.id);
         g.version = tex->appliedVersion();
+        g.mips = mips;
         g.source = tex;
         const std::vector<uint8_t> pixels = tex->ToRgba8();
         glBindTexture(GL_TEXTURE_2D, g.id);
@@ -494,7 +499,7 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-        if (tex->hasMipChain()) {
+        if (mips) {
             glGenerateMipmap(GL_TEXTURE_2D);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                             point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
@@ -847,7 +852,7 @@ struct Renderer::Impl {
         glUniform1i(sky.texture, 0);
         glUniform4fv(sky.tint, 1, &settings.skybox->color[0]);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(texture));
+        glBindTexture(GL_TEXTURE_2D, TextureFor(texture, false));
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glBindVertexArray(emptyVao);
