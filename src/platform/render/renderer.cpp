@@ -294,6 +294,33 @@ GLuint Link(const std::string& header, const char* vs, const char* fs, std::stri
     return p;
 }
 
+// Uploads levels 1 and on of a mip chain, each the 2 x 2 box average of the one before. Made here
+// rather than by glGenerateMipmap, which on a software renderer compiles a blit shader of its own.
+void UploadMipLevels(const std::vector<uint8_t>& base, int width, int height) {
+    std::vector<uint8_t> src = base, dst;
+    int w = width, h = height;
+    for (GLint level = 1; w > 1 || h > 1; ++level) {
+        const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+        dst.resize(size_t(nw) * size_t(nh) * 4);
+        for (int y = 0; y < nh; ++y) {
+            const size_t r0 = size_t(std::min(2 * y, h - 1)) * size_t(w);
+            const size_t r1 = size_t(std::min(2 * y + 1, h - 1)) * size_t(w);
+            for (int x = 0; x < nw; ++x) {
+                const size_t c0 = size_t(std::min(2 * x, w - 1)), c1 = size_t(std::min(2 * x + 1, w - 1));
+                for (size_t c = 0; c < 4; ++c) {
+                    const int sum = src[(r0 + c0) * 4 + c] + src[(r0 + c1) * 4 + c] + src[(r1 + c0) * 4 + c] +
+                                    src[(r1 + c1) * 4 + c];
+                    dst[(size_t(y) * size_t(nw) + size_t(x)) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+        src.swap(dst);
+        w = nw;
+        h = nh;
+    }
+}
+
 void CopyMatrix(float* out, const glm::mat4& m) { std::memcpy(out, &m[0][0], 16 * sizeof(float)); }
 
 }  // namespace
@@ -499,8 +526,9 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? 1000 : 0);
         if (mips) {
-            glGenerateMipmap(GL_TEXTURE_2D);
+            UploadMipLevels(pixels, tex->width(), tex->height());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                             point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         } else {
