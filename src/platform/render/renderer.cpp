@@ -5,6 +5,7 @@
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occlusion_map.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/render_registry.h"
@@ -212,6 +213,7 @@ struct GpuTexture {
 
 struct DrawItem {
     MeshRenderer* renderer;
+    const MeshData* sourceMesh;  // the renderer's own mesh, before the level of detail
     const GpuMesh* mesh;
     GLuint texture;
     bool textured;  // false: the untextured shader variant
@@ -362,6 +364,8 @@ struct Renderer::Impl {
     uint64_t frame = 0;
 
     std::vector<DrawItem> opaque, transparent, sorted;
+    OcclusionMap occlusion;
+    const MeshData* boxMesh = PrimitiveMesh("box");
     struct Batch {
         size_t begin, end;
         float nearest;
@@ -634,7 +638,8 @@ struct Renderer::Impl {
                 : pixelHeight /
                       (2.f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f));
         UseMeshProgram(registry, settings, viewProj, planes, camPos);
-        CollectMeshes(registry, planes, camPos, camForward, camera.orthographic, pixelsPerUnit);
+        CollectMeshes(registry, planes, camPos, camForward, camera.orthographic, pixelsPerUnit, viewProj,
+                      static_cast<float>(w), static_cast<float>(h));
         UploadInstances();
         DrawItems(opaque, 0);
 
@@ -653,10 +658,49 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
     }
 
+    // Opaque boxes that stand square to the world's axes (walls, floors, ceilings, cupboards) hide
+    // what is wholly behind them: the next room's furniture is in the view but never seen.
+    void CullOccluded(const glm::mat4& viewProj, float width, float height) {
+        occlusion.Begin(viewProj, width, height);
+        bool any = false;
+        for (const DrawItem& item : opaque) {
+            if (item.sourceMesh != boxMesh || !SquareToTheAxes(item.renderer->worldMatrix())) continue;
+            Vec3 lo, hi;
+            item.renderer->GetWorldBounds(lo, hi);
+            occlusion.AddBox(lo, hi);
+            any = true;
+        }
+        if (!any) return;
+        for (auto* list : {&opaque, &transparent}) {
+            const size_t before = list->size();
+            list->erase(std::remove_if(list->begin(), list->end(),
+                                       [this](const DrawItem& item) {
+                                           Vec3 lo, hi;
+                                           item.renderer->GetWorldBounds(lo, hi);
+                                           return occlusion.Hidden(lo, hi);
+                                       }),
+                        list->end());
+            stats.meshesOccluded += static_cast<int>(before - list->size());
+        }
+    }
+
+    // Whether each axis of the matrix maps onto one world axis (turns by quarter turns, scales).
+    static bool SquareToTheAxes(const glm::mat4& m) {
+        for (int c = 0; c < 3; ++c) {
+            const Vec3 axis(m[c]);
+            const float tiny = 1e-5f * glm::length(axis);
+            const int parts =
+                (std::abs(axis.x) > tiny) + (std::abs(axis.y) > tiny) + (std::abs(axis.z) > tiny);
+            if (parts != 1) return false;
+        }
+        return true;
+    }
+
     // Round shapes are drawn with as many segments as their size on screen needs
     // (pixelsPerUnit: pixels per metre at one metre's distance, or at any with orthographic).
     void CollectMeshes(RenderRegistry& registry, const std::array<Plane, 6>& planes, const Vec3& camPos,
-                       const Vec3& camForward, bool orthographic, float pixelsPerUnit) {
+                       const Vec3& camForward, bool orthographic, float pixelsPerUnit,
+                       const glm::mat4& viewProj, float viewportWidth, float viewportHeight) {
         opaque.clear();
         transparent.clear();
         for (MeshRenderer* mr : registry.meshRenderers) {
@@ -676,6 +720,7 @@ struct Renderer::Impl {
             const float radiusPixels = orthographic       ? radius * pixelsPerUnit
                                        : distance > 1e-3f ? radius * pixelsPerUnit / distance
                                                           : 1e9f;
+            const MeshData* source = data;
             data = PrimitiveMeshDetail(data, PrimitiveDetailLevel(radiusPixels));
             const bool seeThrough = mat->color.a < 0.999f;
             // Opaque things are ordered by the depth of their bounds' far side: a room's walls,
@@ -683,12 +728,18 @@ struct Renderer::Impl {
             // else stands in front of them and should be drawn first.
             const float depth = glm::dot(centre - camPos, camForward) +
                                 (seeThrough ? 0.f : glm::dot((hi - lo) * 0.5f, glm::abs(camForward)));
-            DrawItem item{mr,         MeshFor(data),
-                          texture,    texture != whiteTexture,
-                          mat->unlit, mat->unlit ? 0u : LightsReaching(lo, hi),
-                          depth,      mat->color};
+            DrawItem item{mr,
+                          source,
+                          MeshFor(data),
+                          texture,
+                          texture != whiteTexture,
+                          mat->unlit,
+                          mat->unlit ? 0u : LightsReaching(lo, hi),
+                          depth,
+                          mat->color};
             (seeThrough ? transparent : opaque).push_back(item);
         }
+        if (!orthographic) CullOccluded(viewProj, viewportWidth, viewportHeight);
         // Opaque draws go near to far, so the depth test spares the fragment shader what is hidden
         // (on a software renderer that is most of the frame): items of one batch (equal mesh,
         // texture, lighting mode and lights) near to far, the batches by their nearest item. In

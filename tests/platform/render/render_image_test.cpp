@@ -340,6 +340,28 @@ TEST_F(RenderImage, AMipChainAveragesAFineTextureSeenSmallEvenAfterTheSkyUsedItW
     }
 }
 
+TEST_F(RenderImage, WhatIsWhollyBehindASquareOpaqueBoxIsNotDrawnAndThePictureStaysTheSame) {
+    auto* wall = Add<MeshRenderer>("Wall", {0, 1, 1.5f}, Vec3(4, 3, 0.2f));
+    auto* hidden = Add<MeshRenderer>("Hidden", {0, 1, 3}, Vec3(0.5f));
+    hidden->color = {1, 0, 0, 1};
+    const Image with = Render();
+    EXPECT_EQ(renderer_->stats().meshesOccluded, 1);
+    hidden->gameObject().SetActive(false);
+    const Image without = Render();
+    EXPECT_EQ(with.rgba, without.rgba);
+    hidden->gameObject().SetActive(true);
+
+    // Turned off the world's axes, the wall's bounds are not the wall: it hides nothing.
+    wall->transform().SetRotation(glm::angleAxis(glm::radians(20.f), Vec3(0, 1, 0)));
+    Render();
+    EXPECT_EQ(renderer_->stats().meshesOccluded, 0);
+    // A see-through wall hides nothing either.
+    wall->transform().SetRotation(IdentityQuat());
+    wall->material()->color = {1, 1, 1, 0.5f};
+    Render();
+    EXPECT_EQ(renderer_->stats().meshesOccluded, 0);
+}
+
 TEST_F(RenderImage, ParticlesAndLinesDrawAndWhatIsOutOfViewIsCulled) {
     sun->SetEnabled(false);
     auto* line = Add<LineRenderer>("Guide", {0, 0, 0});
