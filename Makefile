@@ -20,10 +20,16 @@ release: deps
 play: release
 	@tools/play $(RELEASE_DIR)/pesthouse $(ARGS)
 
+# The tests include the browser page's (label web): ctest installs the web toolchain where it can,
+# builds the page and drives it in headless Chromium; where the toolchain cannot be installed they
+# are skipped and the reason is repeated at the end.
 test: deps
-	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DPESTHOUSE_SANITIZE=ON -DPESTHOUSE_BENCH=OFF > /dev/null
+	@cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DPESTHOUSE_SANITIZE=ON -DPESTHOUSE_BENCH=OFF \
+	  -DPESTHOUSE_WEB_JOBS=$(JOBS) > /dev/null
 	@cmake --build $(TEST_DIR) -j$(JOBS)
-	@cd $(TEST_DIR) && ctest --output-on-failure -j$(JOBS) --timeout 600
+	@cd $(TEST_DIR) && rm -f web-test/web-skipped && ctest --output-on-failure -j$(JOBS) --timeout 600; rc=$$?; \
+	  if [ -f web-test/web-skipped ]; then echo "*** the browser test was SKIPPED: $$(cat web-test/web-skipped)"; fi; \
+	  exit $$rc
 
 # The sanitizer build of the game, as make test builds it (without running the tests).
 sanitized: deps

@@ -24,6 +24,7 @@
 #include "platform/input/input.h"
 #include "platform/nav/nav_mesh_cache.h"
 #include "platform/prefs/preferences.h"
+#include "platform/probe/page_probe.h"
 #include "platform/scene/debug_log.h"
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
         return Finish(scene, 1);
     }
 
+    // What the browser test may ask the running page (nothing asks on the desktop).
+    AttachPageProbe(scene);
     // The frame-rate counter in the window (F3), and its log line with --fps.
     if (windowed || cl.fps) FrameRateOverlay::Attach(scene, cl.fps);
     // The desktop host's stand-in adverts.

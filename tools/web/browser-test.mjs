@@ -1,7 +1,11 @@
 // The browser build in headless Chromium on a phone-sized touch screen: the page loads, the title
-// screen shows, a tap starts mode 1, a one-finger drag on the joystick moves the creature.
+// screen shows, taps go through the menu into mode 1, the joystick walks the creature (with one
+// finger, and with a second one dragging the camera), the bite button bites, the pause panel saves,
+// and after a reload the menu continues the saved game where it was saved. With PH_NAV_QUERIES and
+// PH_NAV_ANSWERS (tools/web/browser-test) the page's navmesh answers the desktop's query table.
 //   node tools/web/browser-test.mjs PAGE_DIR OUT_DIR   (NODE_PATH: the npm packages of tools/web)
-// The game logs "fps: ... player at x, y, z" once a second (--fps), which is how this sees it.
+// The game logs "fps: ... player at x, y, z" once a second (--fps); the page's ph_probe answers
+// where its buttons are and what the player does (src/platform/probe/page_probe.h).
 import { createRequire } from 'node:module';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -44,7 +48,7 @@ try {
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push('pageerror: ' + (e.stack || e.message)));
   for (let up = 0; up < 50; ++up) {
-    try { await page.goto(`http://127.0.0.1:${port}/index.html?fps${process.env.PH_QUERY || ""}`, { waitUntil: 'load' }); break; } catch { await sleep(100); }
+    try { await page.goto(`http://127.0.0.1:${port}/index.html?fps${process.env.PH_QUERY || ''}`, { waitUntil: 'load' }); break; } catch { await sleep(100); }
   }
   const waitFor = async (pred, ms) => {
     const end = Date.now() + ms;
@@ -82,6 +86,48 @@ try {
     return from && to ? dist(from, to) : 0;
   };
 
+  // What the page answers about the running game (null before the game runs).
+  const probe = (question) => page.evaluate((q) => {
+    if (!window.Module || !Module.ccall) return null;
+    try { return JSON.parse(Module.ccall('ph_probe', 'string', ['string'], [q])); } catch { return null; }
+  }, question);
+  // A UI object's centre in page pixels (the probe answers in drawable pixels, origin bottom left).
+  const uiCentre = async (uiPath) => {
+    const r = await probe('ui ' + uiPath);
+    if (!r || !r.found) return null;
+    return page.evaluate((r) => {
+      const c = document.getElementById('canvas');
+      const sx = c.clientWidth / c.width, sy = c.clientHeight / c.height;
+      return { x: (r.x0 + r.x1) / 2 * sx, y: (c.height - (r.y0 + r.y1) / 2) * sy };
+    }, r);
+  };
+  const waitForUi = async (uiPath, ms) => {
+    for (const end = Date.now() + ms; Date.now() < end; await sleep(200)) {
+      const at = await uiCentre(uiPath);
+      if (at) return at;
+    }
+    return null;
+  };
+  const tapUi = async (uiPath, ms = 10000) => {
+    const at = await waitForUi(uiPath, ms);
+    if (at) await page.touchscreen.tap(at.x, at.y);
+    return !!at;
+  };
+  const player = async () => {
+    const r = await probe('object Player');
+    return r && r.found ? r : null;
+  };
+  const where = (p) => p ? `${p.x.toFixed(2)}, ${p.y.toFixed(2)}, ${p.z.toFixed(2)}` : 'nowhere';
+  // Past the loading screen, which waits for a tap once the scene is ready.
+  const throughLoading = async () => {
+    for (const end = Date.now() + 90000; Date.now() < end;) {
+      if (await waitFor((l) => l.includes('player at'), 2000)) return true;
+      await page.touchscreen.tap(W / 2, H * 0.8);
+    }
+    return false;
+  };
+  const url = (query) => `http://127.0.0.1:${port}/index.html?fps${query}${process.env.PH_QUERY || ''}`;
+
   // Title screen: the menu scene runs and draws.
   check(!!(await waitFor((l) => l.startsWith('fps: '), 60000)), 'the title screen runs (fps line in the log)');
   await sleep(1500);
@@ -110,17 +156,11 @@ try {
   console.log('     title screen: ' + menuFps);
 
   // Through the menu into mode 1: "开始游戏", then the cockroach's card.
-  await page.touchscreen.tap(457, 231);
+  check(await tapUi('MainMenuUI/StartGame'), 'the title screen shows its start button, and it takes a tap');
   await sleep(1500);
   await shot('modes.png');
-  await page.touchscreen.tap(295, 214);
-  // The loading screen waits for a tap once the scene is ready.
-  let inGame = null;
-  for (const end = Date.now() + 90000; !inGame && Date.now() < end;) {
-    inGame = await waitFor((l) => l.includes('player at'), 2000);
-    if (!inGame) await page.touchscreen.tap(W / 2, H * 0.8);
-  }
-  check(!!inGame, 'mode 1 starts (the player shows in the log)');
+  check(await tapUi('ModeSelectUI/Mode1'), 'the mode selection shows the cockroach, and it takes a tap');
+  check(await throughLoading(), 'mode 1 starts (the player shows in the log)');
   await sleep(3000);
   const gameColours = await nonBlank(await shot('game.png'));
   check(gameColours > 8, `game screenshot is not blank (${gameColours} colours)`);
@@ -129,13 +169,34 @@ try {
   // A reload straight into mode 1 (--scene GameMode1, as on the desktop), where the checks below
   // run without the first-play guide of a game entered through the menu.
   log.length = 0;
-  await page.goto(`http://127.0.0.1:${port}/index.html?fps&scene=GameMode1`, { waitUntil: 'load' });
+  await page.goto(url('&scene=GameMode1'), { waitUntil: 'load' });
   check(!!(await waitFor((l) => l.includes('player at'), 90000)), 'mode 1 started directly');
   // The store written in the first visit came back from IndexedDB (the page's memory is new).
   const saved = await page.evaluate(() => {
     try { return FS.stat('/data/prefs.db').size; } catch { return 0; }
   });
   check(saved > 0, `the preferences store survived the reload (${saved} bytes from IndexedDB)`);
+
+  // The page's navmesh (Detour's WebAssembly port, importing the desktop's bake) answers the
+  // desktop Detour's table: the same polygons, the same corners.
+  if (process.env.PH_NAV_QUERIES) {
+    const queries = fs.readFileSync(process.env.PH_NAV_QUERIES, 'utf8');
+    const want = fs.readFileSync(process.env.PH_NAV_ANSWERS, 'utf8').trim().split('\n');
+    const r = await probe('nav\n' + queries);
+    const got = r && r.found ? r.answers.trim().split('\n') : [];
+    const differ = [];
+    for (let i = 0; i < Math.max(want.length, got.length); ++i) {
+      const a = (want[i] || '').split(' '), b = (got[i] || '').split(' ');
+      const same = a.length === b.length && a.every((t, k) =>
+        t.includes('.') ? Math.abs(+t - +b[k]) <= 1e-3 : t === b[k]);
+      if (!same) differ.push(`  desktop: ${want[i]}\n  browser: ${got[i]}`);
+    }
+    const paths = want.filter((l) => l.startsWith('path complete')).length;
+    fs.writeFileSync(path.join(outDir, 'nav-browser.txt'), got.join('\n') + '\n');
+    check(want.length > 100 && paths > 10 && differ.length === 0,
+      `the page's navmesh answers the desktop's ${want.length} queries alike (${paths} complete paths, ` +
+      `${differ.length} differ)${differ.length ? '\n' + differ.slice(0, 3).join('\n') : ''}`);
+  }
 
   // The host bridge's way back: a malformed report is refused and logged, and the game runs on.
   const refused = await page.evaluate(() => window.PesthouseHost.report('', 'AdSuccessCallBack', null));
@@ -179,6 +240,51 @@ try {
   console.log(`     keyboard: moved ${keyMoved.toFixed(2)} m`);
   const gameFps = fpsLines().slice(-1)[0];
   console.log('     in game: ' + gameFps);
+
+  // The bite button: a tap while standing still plays the cockroach's bite.
+  const before = await player();
+  let bit = null;
+  if (await tapUi('GamePlayUI/Mode1/Attack')) {
+    for (const end = Date.now() + 2000; !bit && Date.now() < end; await sleep(30)) {
+      const p = await player();
+      if (p && p.state === 'Attack') bit = p;
+    }
+  }
+  check(!!bit, `a tap on the bite button bites (animator ${before ? before.state : '?'} -> ${bit ? bit.state : 'no bite'})`);
+  await sleep(1000);
+
+  // Pause, then save through the pause panel; the game goes on.
+  check(await tapUi('GamePlayUI/Pause'), 'the pause button takes a tap');
+  const saveAt = await waitForUi('GamePauseUI/Panel/SaveGame', 5000);
+  check(!!saveAt, 'the pause panel opens with its save button');
+  await sleep(1500);  // the panel's opening plays through, then the game's time stands still
+  await shot('paused.png');
+  const savedAt = await player();
+  const stillA = await player();
+  check(!!savedAt && Math.hypot(savedAt.x - stillA.x, savedAt.y - stillA.y, savedAt.z - stillA.z) < 1e-3,
+    `the paused game stands still (player at ${where(savedAt)})`);
+  if (saveAt) await page.touchscreen.tap(saveAt.x, saveAt.y);
+  let closed = false;
+  for (const end = Date.now() + 5000; !closed && Date.now() < end; await sleep(200))
+    closed = !(await uiCentre('GamePauseUI/Panel/SaveGame'));
+  check(closed, 'saving closes the pause panel and the game goes on');
+  await sleep(1500);  // the store's write reaches IndexedDB
+
+  // A reload into the menu; mode 1 now asks whether to continue, and continuing puts the
+  // cockroach where it was saved.
+  log.length = 0;
+  await page.goto(url(''), { waitUntil: 'load' });
+  check(!!(await waitFor((l) => l.startsWith('fps: '), 60000)), 'the reloaded title screen runs');
+  await tapUi('MainMenuUI/StartGame');
+  await sleep(1000);
+  await tapUi('ModeSelectUI/Mode1');
+  check(await tapUi('ConfirmTipUI/Panel/Continue', 5000), 'mode 1 offers to continue the saved game, and continue takes a tap');
+  check(await throughLoading(), 'the continued game starts');
+  await sleep(1000);
+  const continued = await player();
+  const off = savedAt && continued ? Math.hypot(savedAt.x - continued.x, savedAt.y - continued.y, savedAt.z - continued.z) : Infinity;
+  check(off < 0.25, `the continued game puts the cockroach where it was saved (${where(continued)}, ${off.toFixed(3)} m off)`);
+  await shot('continued.png');
   fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
   process.exitCode = failed ? 1 : 0;
 } finally {

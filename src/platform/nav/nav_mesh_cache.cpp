@@ -105,9 +105,10 @@ std::string NavMeshCache::PathFor(const std::string& name) {
     return directory() + "/navmesh-" + safe + ".bin";
 }
 
-Result<NavBake> NavMeshCache::Load(const std::string& name, uint64_t key, const NavAgentConfig& config) {
-    if (directory().empty()) return Miss("navmesh cache: off");
-    const std::string path = PathFor(name);
+namespace {
+
+// Reads and checks a cache file; key, when given, must match the file's.
+Result<NavBake> ReadFile(const std::string& path, const uint64_t* key, const NavAgentConfig& config) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Miss("navmesh cache: no file " + path);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -120,9 +121,10 @@ Result<NavBake> NavMeshCache::Load(const std::string& name, uint64_t key, const 
     // The page's meshes were baked by the desktop build from the very content packed beside them, but
     // the key the browser computes from that content need not match: the two builds' maths libraries
     // round differently. The file's own checks below still hold.
-    if (header.key != key) Debug::Log("navmesh cache: " + path + " was keyed by the desktop build; using it");
+    if (key && header.key != *key)
+        Debug::Log("navmesh cache: " + path + " was keyed by the desktop build; using it");
 #else
-    if (header.key != key) return Miss("navmesh cache: " + path + " is stale");
+    if (key && header.key != *key) return Miss("navmesh cache: " + path + " is stale");
 #endif
     if (header.dataSize != bytes.size() - sizeof header)
         return Miss("navmesh cache: " + path + " has the wrong size");
@@ -136,6 +138,17 @@ Result<NavBake> NavMeshCache::Load(const std::string& name, uint64_t key, const 
     Result<NavBake> r = NavMesh::FromData(std::vector<uint8_t>(data, data + header.dataSize), config, stats);
     if (!r.ok()) return Status::Error("navmesh cache: " + path + ": " + r.message());
     return r;
+}
+
+}  // namespace
+
+Result<NavBake> NavMeshCache::Load(const std::string& name, uint64_t key, const NavAgentConfig& config) {
+    if (directory().empty()) return Miss("navmesh cache: off");
+    return ReadFile(PathFor(name), &key, config);
+}
+
+Result<NavBake> NavMeshCache::LoadFile(const std::string& path, const NavAgentConfig& config) {
+    return ReadFile(path, nullptr, config);
 }
 
 bool NavMeshCache::Store(const std::string& name, uint64_t key, const NavMesh& mesh) {

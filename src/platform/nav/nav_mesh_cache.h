@@ -28,6 +28,8 @@ public:
     static uint64_t Key(const NavMeshBuildInput& input, const NavAgentConfig& config);
     // The cached mesh for key under name, when the file is there, whole and of this key.
     static Result<NavBake> Load(const std::string& name, uint64_t key, const NavAgentConfig& config);
+    // The mesh in a cache file at path, whatever its key (tools comparing builds of one mesh).
+    static Result<NavBake> LoadFile(const std::string& path, const NavAgentConfig& config);
     // Writes the mesh's file; false (and a warning in the log) when it cannot.
     static bool Store(const std::string& name, uint64_t key, const NavMesh& mesh);
     // Load, or on a miss Bake and Store. fromCache (if given) says which it was.

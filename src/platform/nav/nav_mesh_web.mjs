@@ -6,7 +6,7 @@
 // The port runs in its own WebAssembly memory: data is copied in, results come back as plain
 // numbers. Nothing there is garbage collected, so every object made here is destroyed here.
 import RecastWasm from '@recast-navigation/wasm/wasm';
-import { init, NavMesh, NavMeshQuery, QueryFilter, UnsignedCharArray, setRandomSeed, statusFailed } from '@recast-navigation/core';
+import { init, NavMesh, NavMeshQuery, QueryFilter, Raw, UnsignedCharArray, setRandomSeed, statusFailed } from '@recast-navigation/core';
 
 const DT_PARTIAL_RESULT = 1 << 6;
 const DT_BUFFER_TOO_SMALL = 1 << 4;
@@ -14,9 +14,35 @@ const QUERY_NODES = 8192;
 const MAX_PATH_POLYS = 4096;
 const MAX_QUERY_POLYS = 512;
 const MAX_VISITED = 32;
+const MAX_RAY_POLYS = 4096;  // as the desktop's raycast
 
 const meshes = new Map();  // handle -> { mesh, query, filters }
 let nextHandle = 1;
+
+// The port's dtRaycastHit comes without a buffer for the polygons the ray crosses, so Detour keeps
+// none and the last one (whose surface gives the end point its height) is lost. One hit with a
+// buffer of our own, made once: the buffer pointer and its size are set in the struct itself
+// (wasm32 layout: t, hitNormal[3], hitEdgeIndex, path, pathCount, maxPath, pathCost), checked
+// against the binding's own accessors before use.
+let rayHit = null;
+function raycastHit() {
+  if (rayHit !== null) return rayHit;
+  const M = Raw.Module;
+  const hit = new M.dtRaycastHit();
+  const ptr = M.getPointer(hit);
+  hit.set_maxPath(12345);
+  hit.set_pathCount(678);
+  if (M.HEAP32[(ptr + 28) >> 2] !== 12345 || M.HEAP32[(ptr + 24) >> 2] !== 678) {
+    M.destroy(hit);
+    rayHit = undefined;  // unknown layout: raycast() finds the last polygon under the end point
+    return rayHit;
+  }
+  const buffer = M._malloc(4 * MAX_RAY_POLYS);
+  M.HEAPU32[(ptr + 20) >> 2] = buffer;
+  hit.set_maxPath(MAX_RAY_POLYS);
+  rayHit = hit;
+  return rayHit;
+}
 
 function filterFor(entry, mask) {
   let f = entry.filters.get(mask);
@@ -114,9 +140,23 @@ const PhNav = {
   // { ok, t, nx, ny, nz, lastRef }: t > 1 when the ray reached its end.
   raycast(handle, fromRef, fx, fy, fz, tx, ty, tz) {
     const e = meshes.get(handle);
-    const r = e.query.raycast(fromRef, v(fx, fy, fz), v(tx, ty, tz), { filter: filterFor(e, 0xffff) });
-    const last = r.path.length ? r.path[r.path.length - 1] : 0;
-    return { ok: !statusFailed(r.status), t: r.t, nx: r.hitNormal.x, ny: r.hitNormal.y, nz: r.hitNormal.z, lastRef: last };
+    const filter = filterFor(e, 0xffff);
+    const hit = raycastHit();
+    if (!hit) {
+      const r = e.query.raycast(fromRef, v(fx, fy, fz), v(tx, ty, tz), { filter });
+      const ok = !statusFailed(r.status);
+      const t = r.t, end = t <= 1 ? v(fx + (tx - fx) * t, fy, fz + (tz - fz) * t) : v(tx, ty, tz);
+      const under = ok ? PhNav.nearest(handle, end.x, end.y, end.z, 0.01, 0.5, 0.01, 0xffff).ref : 0;
+      return { ok, t, nx: r.hitNormal.x, ny: r.hitNormal.y, nz: r.hitNormal.z, lastRef: under };
+    }
+    hit.set_pathCount(0);
+    const status = e.query.raw.raycast(fromRef, [fx, fy, fz], [tx, ty, tz], filter.raw, 0, hit, 0);
+    const count = hit.get_pathCount();
+    return {
+      ok: !statusFailed(status), t: hit.get_t(),
+      nx: hit.get_hitNormal(0), ny: hit.get_hitNormal(1), nz: hit.get_hitNormal(2),
+      lastRef: count > 0 ? hit.get_path(count - 1) : 0,
+    };
   },
   height(handle, ref, x, y, z) {
     const r = meshes.get(handle).query.getPolyHeight(ref, v(x, y, z));

@@ -13,10 +13,30 @@
 
 namespace ph {
 namespace {
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+// WebGL calls every renderer "WebKit WebGL"; the browser names the real one (a GPU, or SwiftShader
+// on the CPU) only through this extension, where it offers it.
+// clang-format off
+EM_JS(void, ph_webgl_renderer, (char* out, int size), {
+    const gl = GL.currentContext && GL.currentContext.GLctx;
+    const ext = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    stringToUTF8(String((ext && gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) || ""), out, size);
+});
+// clang-format on
+#else
 // Only the desktop looks for a display before opening a window.
 bool NonEmpty(const char* s) { return s && *s; }
 #endif
+
+std::string RendererName() {
+#ifdef __EMSCRIPTEN__
+    char name[256] = "";
+    ph_webgl_renderer(name, sizeof name);
+    if (name[0]) return name;
+#endif
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer ? renderer : "";
+}
 }  // namespace
 
 struct Window::Impl {
@@ -85,8 +105,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
                                         options.width, options.height, flags);
         if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
         if (impl->context && automatic && samples) {
-            const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-            if (ChooseSamples(kAutomaticSamples, renderer ? renderer : "") == 0) {
+            if (ChooseSamples(kAutomaticSamples, RendererName()) == 0) {
                 SDL_GL_DeleteContext(impl->context);
                 impl->context = nullptr;
             }

@@ -12,7 +12,7 @@
     const q = new URLSearchParams(location.search);
     // The game starts at its menu, as on the desktop's `make play`.
     if (!q.has('scene')) args.push('--scene', 'MainMenu');
-    for (const name of ['scene', 'seed', 'fps', 'verbose']) {
+    for (const name of ['scene', 'seed', 'msaa', 'fps', 'verbose']) {
       if (!q.has(name)) continue;
       args.push('--' + name);
       const v = q.get(name);
