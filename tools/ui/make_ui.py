@@ -214,7 +214,12 @@ def hud():
         button("Eat", br, (-520, 430), (180, 180), "吃", 64, held=True),
         button("Restry", br, (-230, 560), (160, 160), "翻身", 44),
         # Over the restore button until a rewarded advert unlocks it for good; a touch asks for that advert.
-        button("LockRestry", br, (-230, 560), (160, 160), "锁", 52, sprite="Circle", color=[0.1, 0.1, 0.1, 1]),
+        # It names what it covers and how to open it.
+        node("LockRestry", [rect(br, pos=(-230, 560), size=(160, 160)), image([0.1, 0.1, 0.1, 1], "Circle", raycast=True),
+                            {"type": "Button"}], [
+            node("Label", [rect((0.5, 0.5), pos=(0, 16), size=(150, 50)), text("翻身", 34, [0.75, 0.72, 0.68, 1])]),
+            node("Unlock", [rect((0.5, 0.5), pos=(0, -30), size=(150, 34)), text("看广告解锁", 26, [1, 0.85, 0.4, 1])]),
+        ]),
     ], comment="the cockroach's controls")
     mode2 = node("Mode2", [stretch()], heart_rates() + blood_counters() + [
         button("Smoking", br, (-260, 250), (250, 250), "吸血", 64, color=ACCENT),
