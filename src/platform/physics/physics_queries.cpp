@@ -318,6 +318,55 @@ bool PhysicsWorld::RaycastFirst(const Vec3& origin, const Vec3& direction, float
     return true;
 }
 
+void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& ends, const RaySkip& skip,
+                                   std::vector<std::optional<RaycastHit>>& hits, uint32_t layerMask) {
+    hits.assign(ends.size(), std::nullopt);
+    impl_->SyncForQuery();
+    struct Ray {
+        size_t index;
+        Vec3 to;
+    };
+    std::vector<Ray> rays;
+    btVector3 lo = ToBt(origin), hi = ToBt(origin);
+    for (size_t i = 0; i < ends.size(); ++i) {
+        Vec3 unit;
+        float length = glm::length(ends[i] - origin);
+        if (!RayArgs(origin, ends[i] - origin, length, unit)) continue;
+        const Vec3 to = origin + unit * length;
+        rays.push_back({i, to});
+        lo.setMin(ToBt(to));
+        hi.setMax(ToBt(to));
+    }
+    if (rays.empty()) return;
+    // One walk of each tree for the box around all the rays, in the order a ray's own walk goes
+    // (both take the second child first); then each ray meets the leaves its own walk would reach.
+    // A millimetre more, so rounding at the box's faces never drops a leaf a ray's walk would keep.
+    const btVector3 grow(0.001f, 0.001f, 0.001f);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo - grow, hi + grow);
+    struct Leaves : btDbvt::ICollide {
+        std::vector<const btDbvtNode*> nodes;
+        void Process(const btDbvtNode* n) override { nodes.push_back(n); }
+    } leaves;
+    for (btDbvt& set : impl_->broadphase.m_sets) set.collideTV(set.m_root, box, leaves);
+    for (const Ray& ray : rays) {
+        RayCollector collector(origin, layerMask, true, &skip);
+        const btVector3 from = ToBt(origin), to = ToBt(ray.to);
+        RayWalker walker(from, to, collector);
+        for (const btDbvtNode* n : leaves.nodes) {
+            const btVector3 bounds[2] = {n->volume.Mins(), n->volume.Maxs()};
+            btScalar tmin = 1.f;
+            if (btRayAabb2(from, walker.m_rayDirectionInverse, walker.m_signs, bounds, tmin, 0.f,
+                           walker.m_lambda_max))
+                walker.process(static_cast<const btBroadphaseProxy*>(n->data));
+        }
+        if (collector.hits.empty()) continue;
+        const auto best = std::min_element(
+            collector.hits.begin(), collector.hits.end(),
+            [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
+        hits[ray.index] = MakeHit(*best, origin, ray.to);
+    }
+}
+
 bool PhysicsWorld::RayMayHit(const RigidBody& body, const Vec3& origin, const Vec3& direction,
                              float maxDistance) {
     Vec3 unit;
