@@ -45,16 +45,16 @@ bool CameraCollider::Obstruction(const Vec3& from, const Vec3& to, float* along)
     // The line itself and four rays to the corners of a small square around its far end.
     const Vec3 side = SafeNormalize(glm::cross(dir, std::abs(dir.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
     const Vec3 lift = glm::cross(side, dir);
-    const Vec3 ends[] = {to, to + side * kNearRadius, to - side * kNearRadius, to + lift * kNearRadius,
-                         to - lift * kNearRadius};
+    const std::vector<Vec3> ends = {to, to + side * kNearRadius, to - side * kNearRadius,
+                                    to + lift * kNearRadius, to - lift * kNearRadius};
     bool any = false;
     float best = length;
     Transform* self = player.get();
     const RaySkip skip = [self](const Collider& c) { return IsPlayers(c.gameObject(), self); };
-    for (const Vec3& end : ends) {
-        const Vec3 ray = end - from;
-        RaycastHit h;
-        if (!world->RaycastFirst(from, ray, glm::length(ray), skip, &h)) continue;
+    world->RaycastFirstFan(from, ends, skip, fanHits_);
+    for (const std::optional<RaycastHit>& found : fanHits_) {
+        if (!found) continue;
+        const RaycastHit& h = *found;
         const float d = glm::dot(h.point - from, dir);
         if (d < best) {
             best = d;

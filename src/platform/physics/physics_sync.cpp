@@ -292,7 +292,14 @@ void PhysicsWorld::Impl::FinishCompoundMoves() {
 
 void PhysicsWorld::Impl::Sync(bool stepping) {
     ++syncCount;
-    for (auto& [id, e] : colliders) UpdateCollider(*e);
+    // Most standalone colliders neither moved nor changed: only the others need their objects
+    // updated below, and only those under a body follow it after the step.
+    standaloneWork.clear();
+    for (auto& [id, e] : colliders) {
+        UpdateCollider(*e);
+        if (e->attached && !e->member && (e->needsBuild || !e->shape || e->moved || e->body))
+            standaloneWork.push_back(e.get());
+    }
     FinishCompoundMoves();
     for (auto& [id, b] : bodies) {
         RigidBody& rb = *b->rb;
@@ -310,8 +317,9 @@ void PhysicsWorld::Impl::Sync(bool stepping) {
         UpdateBodyPose(*b, stepping);
     }
     gravityDirty = false;
-    for (auto& [id, e] : colliders)
+    for (ColliderEntry* e : standaloneWork)
         if (e->attached && !e->member) UpdateStandalone(*e);
+    std::erase_if(standaloneWork, [](const ColliderEntry* e) { return !e->body; });
     if (filtersDirty) {
         filtersDirty = false;
         for (auto& [id, e] : colliders)
@@ -371,7 +379,7 @@ void PhysicsWorld::Impl::MarkSynced(BodyEntry& b) {
 
 // Triggers below bodies follow the poses just written back.
 void PhysicsWorld::Impl::FollowBodies() {
-    for (auto& [id, e] : colliders) {
+    for (ColliderEntry* e : standaloneWork) {
         if (!e->attached || e->member || !e->body || !e->inWorld) continue;
         e->moved = e->collider->transform().version() != e->syncedVersion;
         UpdateStandalone(*e);

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ph {
@@ -73,6 +74,11 @@ public:
     // RaycastAll's first hit that skip does not pass over, found without the others.
     bool RaycastFirst(const Vec3& origin, const Vec3& direction, float maxDistance, const RaySkip& skip,
                       RaycastHit* hit, uint32_t layerMask = kDefaultRaycastLayers);
+    // RaycastFirst from one origin to each end, in one walk of the broadphase: a camera's rays to
+    // the corners round its far end. hits[i] is the hit towards ends[i], if any.
+    void RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& ends, const RaySkip& skip,
+                         std::vector<std::optional<RaycastHit>>& hits,
+                         uint32_t layerMask = kDefaultRaycastLayers);
     // False when no raycast along these can hit any collider of the body: the ray misses the
     // bounds the query walk offers shapes by. Cheap; true says only that a hit is possible (and
     // is the answer for a body outside the simulation).

@@ -299,6 +299,8 @@ struct PhysicsWorld::Impl {
     physics_detail::IdTable<BodyEntry> bodies;
     // Compounds whose children moved this sync: their bounds are recomputed once, after the moves.
     std::vector<BodyEntry*> compoundsMoved;
+    // Standalone colliders this sync updates (and, after it, those under a body), in id order.
+    std::vector<ColliderEntry*> standaloneWork;
     std::unordered_map<const RigidBody*, BodyEntry*> bodyOf;
     std::map<uint64_t, Pair> pairs;  // this step's touching pairs
     std::vector<Pair> pendingExits;  // ended this step, exits not yet delivered

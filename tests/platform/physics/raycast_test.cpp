@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace ph {
 namespace {
@@ -372,6 +374,50 @@ TEST_F(RaycastTest, FirstUnskippedHitAndBodyReachAgreeWithRaycastAll) {
     }
     EXPECT_GT(hitCrab, 10);  // the fan crosses the crab as it moves, and mostly misses it
     EXPECT_GT(missedBounds, 400);
+}
+
+// Rays from one origin in one walk find what each ray's own walk finds, the same collider even where
+// two boxes lie one on the other (a tie of distances), and in the same order of the ends.
+TEST_F(RaycastTest, AFanOfRaysFindsWhatEachRayFindsAlone) {
+    Box("Wall", Vec3(0, 0, 4), Vec3(6, 3, 0.2f));
+    Box("Twin1", Vec3(1.5f, 0, 2), Vec3(1, 1, 0.2f));
+    Box("Twin2", Vec3(1.5f, 0, 2), Vec3(1, 1, 0.2f));
+    GameObject* ball = scene.NewObject("Ball");
+    ball->transform().SetPosition(Vec3(-1, 0.3f, 2.5f));
+    ball->AddComponent<SphereCollider>()->radius = 0.3f;
+    GameObject* sheet = scene.NewObject("Sheet");
+    sheet->transform().SetPosition(Vec3(-3, -1, 3));
+    sheet->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {0, 1, 2}, {});
+    Body("Crate", Vec3(0.5f, 0.5f, 1), Vec3(0.3f));
+    const RaySkip skips[] = {[](const Collider&) { return false; },
+                             [](const Collider& c) { return c.gameObject().name() == "Twin2"; }};
+    int hits = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        Step(5);
+        for (const RaySkip& skip : skips)
+            for (int i = -10; i <= 10; ++i) {
+                const Vec3 from(0.1f * i, 0.05f, 0);
+                std::vector<Vec3> ends;
+                for (int j = -4; j <= 4; ++j) ends.push_back(Vec3(0.25f * j, 0.2f * i, 5.f));
+                ends.push_back(from);  // no length: no hit
+                std::vector<std::optional<RaycastHit>> fan;
+                world().RaycastFirstFan(from, ends, skip, fan);
+                ASSERT_EQ(fan.size(), ends.size());
+                for (size_t k = 0; k < ends.size(); ++k) {
+                    SCOPED_TRACE(std::to_string(i) + " ray " + std::to_string(k));
+                    RaycastHit alone;
+                    const bool found =
+                        world().RaycastFirst(from, ends[k] - from, glm::length(ends[k] - from), skip, &alone);
+                    ASSERT_EQ(fan[k].has_value(), found);
+                    if (!found) continue;
+                    ++hits;
+                    EXPECT_EQ(fan[k]->collider, alone.collider);
+                    EXPECT_EQ(fan[k]->distance, alone.distance);
+                    EXPECT_EQ(fan[k]->normal, alone.normal);
+                }
+            }
+    }
+    EXPECT_GT(hits, 300);
 }
 
 TEST_F(RaycastTest, OverlapSphereFindsRealOverlapsOnly) {
