@@ -33,9 +33,20 @@ OcclusionMap::Corner OcclusionMap::Project(const Vec3& p) const {
 }
 
 void OcclusionMap::AddBox(const Vec3& lo, const Vec3& hi) {
-    if (depth_.empty()) return;
     Vec3 p[8];
     for (int i = 0; i < 8; ++i) p[i] = Vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+    AddCorners(p);
+}
+
+void OcclusionMap::AddBox(const glm::mat4& model, const Vec3& lo, const Vec3& hi) {
+    Vec3 p[8];
+    for (int i = 0; i < 8; ++i)
+        p[i] = Vec3(model * Vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f));
+    AddCorners(p);
+}
+
+void OcclusionMap::AddCorners(const Vec3 (&p)[8]) {
+    if (depth_.empty()) return;
     // Every face, back faces too: a ray through a cell a back face covers enters the box in front of
     // it, so that face's depth bounds the box's surface there as well.
     static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},

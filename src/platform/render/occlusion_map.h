@@ -19,6 +19,8 @@ public:
     void Begin(const glm::mat4& viewProj, float widthPixels, float heightPixels);
     // A box, axis-aligned in world space, solid and opaque on every face.
     void AddBox(const Vec3& lo, const Vec3& hi);
+    // A box lo..hi in its own space, placed by model (turned, scaled, even sheared): solid and opaque.
+    void AddBox(const glm::mat4& model, const Vec3& lo, const Vec3& hi);
     // Whether everything inside this world-space box is behind the boxes added.
     bool Hidden(const Vec3& lo, const Vec3& hi) const;
 
@@ -30,6 +32,7 @@ private:
         float x, y, w;  // pixels, and clip w
     };
     Corner Project(const Vec3& p) const;
+    void AddCorners(const Vec3 (&p)[8]);  // index bits: x, y, z from lo (0) to hi (1)
     void AddFace(const Vec3 (&corners)[4]);
 
     glm::mat4 viewProj_{1.f};

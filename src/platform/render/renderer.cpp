@@ -658,16 +658,14 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
     }
 
-    // Opaque boxes that stand square to the world's axes (walls, floors, ceilings, cupboards) hide
-    // what is wholly behind them: the next room's furniture is in the view but never seen.
+    // Opaque boxes (walls, floors, ceilings, cupboards, limbs) hide what is wholly behind them: the
+    // next room's furniture is in the view but never seen.
     void CullOccluded(const glm::mat4& viewProj, float width, float height) {
         occlusion.Begin(viewProj, width, height);
         bool any = false;
         for (const DrawItem& item : opaque) {
-            if (item.sourceMesh != boxMesh || !SquareToTheAxes(item.renderer->worldMatrix())) continue;
-            Vec3 lo, hi;
-            item.renderer->GetWorldBounds(lo, hi);
-            occlusion.AddBox(lo, hi);
+            if (item.sourceMesh != boxMesh) continue;
+            occlusion.AddBox(item.renderer->worldMatrix(), boxMesh->boundsMin, boxMesh->boundsMax);
             any = true;
         }
         if (!any) return;
@@ -682,18 +680,6 @@ struct Renderer::Impl {
                         list->end());
             stats.meshesOccluded += static_cast<int>(before - list->size());
         }
-    }
-
-    // Whether each axis of the matrix maps onto one world axis (turns by quarter turns, scales).
-    static bool SquareToTheAxes(const glm::mat4& m) {
-        for (int c = 0; c < 3; ++c) {
-            const Vec3 axis(m[c]);
-            const float tiny = 1e-5f * glm::length(axis);
-            const int parts =
-                (std::abs(axis.x) > tiny) + (std::abs(axis.y) > tiny) + (std::abs(axis.z) > tiny);
-            if (parts != 1) return false;
-        }
-        return true;
     }
 
     // Round shapes are drawn with as many segments as their size on screen needs

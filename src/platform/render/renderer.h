@@ -5,7 +5,7 @@
 // Needs a current GL 3.3 core (or GLES 3.0) context, from creation to destruction; make it with
 // Window or OffscreenContext, and destroy the renderer first.
 // Per camera: clear, opaque meshes (frustum-culled, with a perspective camera also skipped when wholly
-// behind opaque boxes square to the world's axes, instanced in batches of one mesh + texture +
+// behind opaque boxes, instanced in batches of one mesh + texture +
 // lighting mode + lights, batches near to far), the sky where nothing was drawn, then see-through
 // meshes far to near, particles and lines. Cameras hidden by a later one that covers and clears the
 // whole screen are skipped. Round meshes are drawn with fewer segments the smaller they are on

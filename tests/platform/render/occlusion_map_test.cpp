@@ -65,6 +65,24 @@ TEST(OcclusionMap, BoxesSeenAtAnAngleOrFromInsideAndEdgeOnFacesStayConservative)
     EXPECT_FALSE(map.Hidden({-0.1f, -0.1f, -12}, {0.1f, 0.1f, -11}));
 }
 
+TEST(OcclusionMap, ATurnedBoxHidesWhatIsBehindItsFacesNotWhatIsBehindItsBoundsOnly) {
+    OcclusionMap map;
+    map.Begin(ViewProj(), 1280, 720);
+    // A 2 m cube at 6 m turned 45 degrees about y: its outline is 2.83 m wide, its bounds' corners
+    // reach out where the cube is not.
+    const glm::mat4 model = glm::translate(glm::mat4(1.f), Vec3(0, 0, -6)) *
+                            glm::rotate(glm::mat4(1.f), glm::radians(45.f), Vec3(0, 1, 0));
+    map.AddBox(model, Vec3(-1), Vec3(1));
+    EXPECT_TRUE(map.Hidden({-0.3f, -0.3f, -10}, {0.3f, 0.3f, -9})) << "behind its middle";
+    // Seen from the camera the cube's outline reaches 0.24 of the distance to the side, its bounds'
+    // front face 0.31: this box, at 0.24 to 0.25, is behind the bounds but beside the cube.
+    EXPECT_FALSE(map.Hidden({2.19f, -0.1f, -9.1f}, {2.25f, 0.1f, -9}));
+    OcclusionMap bounds;
+    bounds.Begin(ViewProj(), 1280, 720);
+    bounds.AddBox(Vec3(-1.42f, -1, -7.42f), Vec3(1.42f, 1, -4.58f));
+    EXPECT_TRUE(bounds.Hidden({2.19f, -0.1f, -9.1f}, {2.25f, 0.1f, -9})) << "the bounds as a solid box";
+}
+
 TEST(OcclusionMap, EachOfTwoWallsHidesWhatIsBehindItButAGapBetweenThemShowsThrough) {
     OcclusionMap map;
     map.Begin(ViewProj(), 1280, 720);

@@ -340,7 +340,7 @@ TEST_F(RenderImage, AMipChainAveragesAFineTextureSeenSmallEvenAfterTheSkyUsedItW
     }
 }
 
-TEST_F(RenderImage, WhatIsWhollyBehindASquareOpaqueBoxIsNotDrawnAndThePictureStaysTheSame) {
+TEST_F(RenderImage, WhatIsWhollyBehindAnOpaqueBoxIsNotDrawnAndThePictureStaysTheSame) {
     auto* wall = Add<MeshRenderer>("Wall", {0, 1, 1.5f}, Vec3(4, 3, 0.2f));
     auto* hidden = Add<MeshRenderer>("Hidden", {0, 1, 3}, Vec3(0.5f));
     hidden->color = {1, 0, 0, 1};
@@ -351,8 +351,15 @@ TEST_F(RenderImage, WhatIsWhollyBehindASquareOpaqueBoxIsNotDrawnAndThePictureSta
     EXPECT_EQ(with.rgba, without.rgba);
     hidden->gameObject().SetActive(true);
 
-    // Turned off the world's axes, the wall's bounds are not the wall: it hides nothing.
+    // Turned, the wall still hides the box, and the picture is still the one without it.
     wall->transform().SetRotation(glm::angleAxis(glm::radians(20.f), Vec3(0, 1, 0)));
+    const Image turned = Render();
+    EXPECT_EQ(renderer_->stats().meshesOccluded, 1);
+    hidden->gameObject().SetActive(false);
+    EXPECT_EQ(turned.rgba, Render().rgba);
+    hidden->gameObject().SetActive(true);
+    // Turned edge on to the camera, it hides nothing.
+    wall->transform().SetRotation(glm::angleAxis(glm::radians(90.f), Vec3(0, 1, 0)));
     Render();
     EXPECT_EQ(renderer_->stats().meshesOccluded, 0);
     // A see-through wall hides nothing either.
