@@ -46,7 +46,8 @@ try {
   const page = await browser.newPage();
   await page.setViewport({ width: W, height: H, deviceScaleFactor: SCALE, isMobile: true, hasTouch: true, isLandscape: true });
   page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push('pageerror: ' + (e.stack || e.message)));
+  const pageErrors = [];
+  page.on('pageerror', (e) => { log.push('pageerror: ' + (e.stack || e.message)); pageErrors.push(e.message); });
   for (let up = 0; up < 50; ++up) {
     try { await page.goto(`http://127.0.0.1:${port}/index.html?fps${process.env.PH_QUERY || ''}`, { waitUntil: 'load' }); break; } catch { await sleep(100); }
   }
@@ -285,6 +286,7 @@ try {
   const off = savedAt && continued ? Math.hypot(savedAt.x - continued.x, savedAt.y - continued.y, savedAt.z - continued.z) : Infinity;
   check(off < 0.25, `the continued game puts the cockroach where it was saved (${where(continued)}, ${off.toFixed(3)} m off)`);
   await shot('continued.png');
+  check(pageErrors.length === 0, `no uncaught error on the page${pageErrors.length ? ': ' + pageErrors[0] : ''}`);
   fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
   process.exitCode = failed ? 1 : 0;
 } finally {
