@@ -41,13 +41,24 @@ const args = ['--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--d
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args, protocolTimeout: 120000 });
 
-const log = [];
+const log = [];  // this visit's
+const allLog = [];
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: W, height: H, deviceScaleFactor: SCALE, isMobile: true, hasTouch: true, isLandscape: true });
-  page.on('console', (m) => log.push(m.text()));
+  page.on('console', (m) => { log.push(m.text()); allLog.push(m.text()); });
+  // The page's own focus, visibility and full-screen changes, for the log (a lost focus pauses the game).
+  await page.evaluateOnNewDocument(() => {
+    for (const ev of ['blur', 'focus']) window.addEventListener(ev, () => console.log('page: ' + ev));
+    document.addEventListener('visibilitychange', () => console.log('page: ' + document.visibilityState));
+    document.addEventListener('fullscreenchange', () => console.log('page: full screen ' + !!document.fullscreenElement));
+  });
   const pageErrors = [];
-  page.on('pageerror', (e) => { log.push('pageerror: ' + (e.stack || e.message)); pageErrors.push(e.message); });
+  page.on('pageerror', (e) => {
+    log.push('pageerror: ' + (e.stack || e.message));
+    allLog.push('pageerror: ' + (e.stack || e.message));
+    pageErrors.push(e.message);
+  });
   for (let up = 0; up < 50; ++up) {
     try { await page.goto(`http://127.0.0.1:${port}/index.html?fps${process.env.PH_QUERY || ''}`, { waitUntil: 'load' }); break; } catch { await sleep(100); }
   }
@@ -287,10 +298,9 @@ try {
   check(off < 0.25, `the continued game puts the cockroach where it was saved (${where(continued)}, ${off.toFixed(3)} m off)`);
   await shot('continued.png');
   check(pageErrors.length === 0, `no uncaught error on the page${pageErrors.length ? ': ' + pageErrors[0] : ''}`);
-  fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
   process.exitCode = failed ? 1 : 0;
 } finally {
-  fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
+  fs.writeFileSync(path.join(outDir, 'console.log'), allLog.join('\n') + '\n');
   await browser.close();
   server.kill();
   fs.rmSync(profile, { recursive: true, force: true });
