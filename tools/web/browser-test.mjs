@@ -133,10 +133,17 @@ try {
   // Past the loading screen, which waits for a tap once the scene is ready.
   const throughLoading = async () => {
     for (const end = Date.now() + 90000; Date.now() < end;) {
-      if (await waitFor((l) => l.includes('player at'), 2000)) return true;
+      for (const wait = Date.now() + 2000; Date.now() < wait; await sleep(200))
+        if (await player()) return true;
       await page.touchscreen.tap(W / 2, H * 0.8);
     }
     return false;
+  };
+  // A new visit of the page; the old one's last console lines may still arrive while it loads.
+  const visit = async (query) => {
+    log.length = 0;
+    await page.goto(url(query), { waitUntil: 'load' });
+    log.length = 0;
   };
   const url = (query) => `http://127.0.0.1:${port}/index.html?fps${query}${process.env.PH_QUERY || ''}`;
 
@@ -180,8 +187,7 @@ try {
 
   // A reload straight into mode 1 (--scene GameMode1, as on the desktop), where the checks below
   // run without the first-play guide of a game entered through the menu.
-  log.length = 0;
-  await page.goto(url('&scene=GameMode1'), { waitUntil: 'load' });
+  await visit('&scene=GameMode1');
   check(!!(await waitFor((l) => l.includes('player at'), 90000)), 'mode 1 started directly');
   // The store written in the first visit came back from IndexedDB (the page's memory is new).
   const saved = await page.evaluate(() => {
@@ -284,8 +290,7 @@ try {
 
   // A reload into the menu; mode 1 now asks whether to continue, and continuing puts the
   // cockroach where it was saved.
-  log.length = 0;
-  await page.goto(url(''), { waitUntil: 'load' });
+  await visit('');
   check(!!(await waitFor((l) => l.startsWith('fps: '), 60000)), 'the reloaded title screen runs');
   await tapUi('MainMenuUI/StartGame');
   await sleep(1000);
