@@ -93,8 +93,9 @@ serve-web:
 	@python3 -m http.server $(WEB_PORT) --bind 0.0.0.0 --directory build/web
 
 # The page in headless Chromium on a phone-sized touch screen.
+# With make test's build there, it also compares the page's navmesh with the desktop's.
 test-web: web
-	@tools/web/browser-test build/web
+	@tools/web/browser-test build/web build/web-test $(wildcard $(TEST_DIR)/tests/web/web_nav_table)
 
 clean:
 	rm -rf build

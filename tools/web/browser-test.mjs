@@ -41,12 +41,24 @@ const args = ['--headless', '--disable-gpu', '--enable-unsafe-swiftshader', '--d
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args, protocolTimeout: 120000 });
 
-const log = [];
+const log = [];  // this visit's
+const allLog = [];
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: W, height: H, deviceScaleFactor: SCALE, isMobile: true, hasTouch: true, isLandscape: true });
-  page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push('pageerror: ' + (e.stack || e.message)));
+  page.on('console', (m) => { log.push(m.text()); allLog.push(m.text()); });
+  // The page's own focus, visibility and full-screen changes, for the log (a lost focus pauses the game).
+  await page.evaluateOnNewDocument(() => {
+    for (const ev of ['blur', 'focus']) window.addEventListener(ev, () => console.log('page: ' + ev));
+    document.addEventListener('visibilitychange', () => console.log('page: ' + document.visibilityState));
+    document.addEventListener('fullscreenchange', () => console.log('page: full screen ' + !!document.fullscreenElement));
+  });
+  const pageErrors = [];
+  page.on('pageerror', (e) => {
+    log.push('pageerror: ' + (e.stack || e.message));
+    allLog.push('pageerror: ' + (e.stack || e.message));
+    pageErrors.push(e.message);
+  });
   for (let up = 0; up < 50; ++up) {
     try { await page.goto(`http://127.0.0.1:${port}/index.html?fps${process.env.PH_QUERY || ''}`, { waitUntil: 'load' }); break; } catch { await sleep(100); }
   }
@@ -121,10 +133,17 @@ try {
   // Past the loading screen, which waits for a tap once the scene is ready.
   const throughLoading = async () => {
     for (const end = Date.now() + 90000; Date.now() < end;) {
-      if (await waitFor((l) => l.includes('player at'), 2000)) return true;
+      for (const wait = Date.now() + 2000; Date.now() < wait; await sleep(200))
+        if (await player()) return true;
       await page.touchscreen.tap(W / 2, H * 0.8);
     }
     return false;
+  };
+  // A new visit of the page; the old one's last console lines may still arrive while it loads.
+  const visit = async (query) => {
+    log.length = 0;
+    await page.goto(url(query), { waitUntil: 'load' });
+    log.length = 0;
   };
   const url = (query) => `http://127.0.0.1:${port}/index.html?fps${query}${process.env.PH_QUERY || ''}`;
 
@@ -168,8 +187,7 @@ try {
 
   // A reload straight into mode 1 (--scene GameMode1, as on the desktop), where the checks below
   // run without the first-play guide of a game entered through the menu.
-  log.length = 0;
-  await page.goto(url('&scene=GameMode1'), { waitUntil: 'load' });
+  await visit('&scene=GameMode1');
   check(!!(await waitFor((l) => l.includes('player at'), 90000)), 'mode 1 started directly');
   // The store written in the first visit came back from IndexedDB (the page's memory is new).
   const saved = await page.evaluate(() => {
@@ -272,8 +290,7 @@ try {
 
   // A reload into the menu; mode 1 now asks whether to continue, and continuing puts the
   // cockroach where it was saved.
-  log.length = 0;
-  await page.goto(url(''), { waitUntil: 'load' });
+  await visit('');
   check(!!(await waitFor((l) => l.startsWith('fps: '), 60000)), 'the reloaded title screen runs');
   await tapUi('MainMenuUI/StartGame');
   await sleep(1000);
@@ -285,10 +302,10 @@ try {
   const off = savedAt && continued ? Math.hypot(savedAt.x - continued.x, savedAt.y - continued.y, savedAt.z - continued.z) : Infinity;
   check(off < 0.25, `the continued game puts the cockroach where it was saved (${where(continued)}, ${off.toFixed(3)} m off)`);
   await shot('continued.png');
-  fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
+  check(pageErrors.length === 0, `no uncaught error on the page${pageErrors.length ? ': ' + pageErrors[0] : ''}`);
   process.exitCode = failed ? 1 : 0;
 } finally {
-  fs.writeFileSync(path.join(outDir, 'console.log'), log.join('\n') + '\n');
+  fs.writeFileSync(path.join(outDir, 'console.log'), allLog.join('\n') + '\n');
   await browser.close();
   server.kill();
   fs.rmSync(profile, { recursive: true, force: true });

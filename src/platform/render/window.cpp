@@ -28,6 +28,12 @@ EM_JS(void, ph_webgl_renderer, (char* out, int size), {
 bool NonEmpty(const char* s) { return s && *s; }
 #endif
 
+// A window given up for another pixel format leaves events behind as it goes (focus lost, hidden);
+// they are not about the window the game gets.
+int DropEventsOfWindow(void* windowId, SDL_Event* e) {
+    return !(e->type == SDL_WINDOWEVENT && e->window.windowID == *static_cast<const Uint32*>(windowId));
+}
+
 std::string RendererName() {
 #ifdef __EMSCRIPTEN__
     char name[256] = "";
@@ -60,10 +66,12 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
         return Status::Error(message);
     };
 #ifdef __EMSCRIPTEN__
-    // The page's canvas is the window: it fills the page (SDL's soft full screen) at the device
-    // pixel ratio, with an OpenGL ES 3.0 (WebGL 2) context.
+    // The page's canvas is the window: the page's style makes it fill the page, and SDL follows its
+    // size at the device pixel ratio (a resizable window sized by CSS), with an OpenGL ES 3.0
+    // (WebGL 2) context. Full screen is the page's to ask for on the first touch: SDL's own request
+    // would come before any touch and be refused.
     constexpr bool driverChosen = true;
-    const Uint32 platformFlags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 platformFlags = SDL_WINDOW_RESIZABLE;
     const int glProfile = SDL_GL_CONTEXT_PROFILE_ES, glMinor = 0;
     const char* const glName = "OpenGL ES 3.0 (WebGL 2)";
 #else
@@ -114,7 +122,11 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
             impl->samples = samples;
             break;
         }
-        if (impl->window) SDL_DestroyWindow(impl->window);
+        if (impl->window) {
+            Uint32 id = SDL_GetWindowID(impl->window);
+            SDL_DestroyWindow(impl->window);
+            SDL_FilterEvents(DropEventsOfWindow, &id);
+        }
         impl->window = nullptr;
         if (!samples) break;
     }
