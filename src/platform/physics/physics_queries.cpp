@@ -174,40 +174,56 @@ bool CastAtCore(const btVector3& from, const btVector3& to, const btVector3& cor
     return true;
 }
 
-// Whether the shape is one of those kinds; if so, whether the ray (world from..to) hits it.
-bool CastRay(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
-             const btVector3& to, bool& hit, float& t, btVector3& normal) {
-    btVector3 core(0, 0, 0);
-    float margin = 0.f;
+// The core's half extents and the margin of a shape of those kinds; false for any other kind.
+bool CoreOf(const btCollisionShape& shape, btVector3& core, float& margin) {
+    core.setValue(0, 0, 0);
+    margin = 0.f;
     switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {
             auto& box = static_cast<const btBoxShape&>(shape);
             core = box.getHalfExtentsWithoutMargin();
             margin = box.getMargin();
-            break;
+            return true;
         }
         case SPHERE_SHAPE_PROXYTYPE:
             margin = static_cast<const btSphereShape&>(shape).getRadius();
-            break;
+            return true;
         case CAPSULE_SHAPE_PROXYTYPE: {
             auto& cap = static_cast<const btCapsuleShape&>(shape);
             core[cap.getUpAxis()] = cap.getHalfHeight();
             margin = cap.getRadius();
-            break;
+            return true;
         }
         default:
             return false;
     }
+}
+
+// Radius of the ball round a shape's centre that holds every point a cast at it can hit.
+float CastReach(const btVector3& core, float margin) {
+    return (core.length() + margin + kCastTolerance) * 1.001f + 1e-5f;
+}
+
+// Whether the segment o..o+d passes within reach of the point c.
+bool SegmentNear(const btVector3& o, const btVector3& d, const btVector3& c, float reach) {
+    const btVector3 oc = o - c;
+    const float len2 = d.length2();
+    const float along = len2 > 0.f ? std::clamp(-oc.dot(d) / len2, 0.f, 1.f) : 0.f;
+    return (oc + d * along).length2() <= reach * reach;
+}
+
+// Whether the shape is one of those kinds; if so, whether the ray (world from..to) hits it.
+bool CastRay(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+             const btVector3& to, bool& hit, float& t, btVector3& normal) {
+    btVector3 core;
+    float margin;
+    if (!CoreOf(shape, core, margin)) return false;
     const btMatrix3x3& basis = pose.getBasis();
     const btVector3 o = (from - pose.getOrigin()) * basis;
     const btVector3 e = (to - pose.getOrigin()) * basis;
     // Every point the advancement tries lies on the segment: one that never comes within the
     // tolerance of the ball round the shape never finds a hit (the slack covers rounding).
-    const btVector3 d = e - o;
-    const float len2 = d.length2();
-    const float along = len2 > 0.f ? std::clamp(-o.dot(d) / len2, 0.f, 1.f) : 0.f;
-    const float reach = (core.length() + margin + kCastTolerance) * 1.001f + 1e-5f;
-    if ((o + d * along).length2() > reach * reach) {
+    if (!SegmentNear(o, e - o, btVector3(0, 0, 0), CastReach(core, margin))) {
         hit = false;
         return true;
     }
@@ -255,8 +271,22 @@ public:
                            type == CAPSULE_SHAPE_PROXYTYPE;
             }
             if (castHere) {
-                for (int i = 0; i < compound->getNumChildShapes(); ++i)
-                    Report(object, *compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+                // A human's body holds a dozen parts and a ray passes near a few: the ray in the
+                // body's frame once, and each part's ball tested there before its pose is built.
+                // The ball is a little larger than the cast's own, so rounding between the two
+                // frames never passes over a part the cast would hit.
+                const btVector3 o = (from_ - pose.getOrigin()) * pose.getBasis();
+                const btVector3 d = (to_ - pose.getOrigin()) * pose.getBasis() - o;
+                for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                    const btCollisionShape& child = *compound->getChildShape(i);
+                    const btTransform& local = compound->getChildTransform(i);
+                    btVector3 core;
+                    float margin;
+                    CoreOf(child, core, margin);
+                    if (!SegmentNear(o, d, local.getOrigin(), CastReach(core, margin) * 1.01f + 1e-4f))
+                        continue;
+                    Report(object, child, pose * local, i);
+                }
                 return true;
             }
         } else if (Report(object, *shape, pose, -1)) {
