@@ -2,11 +2,19 @@
 
 #include "platform/physics/physics_world_impl.h"
 
+#include <cstring>
+
 namespace ph {
 
 using namespace physics_detail;
 
 namespace {
+
+// A collider no hit on could count.
+bool RayRejects(const ColliderEntry* e, uint32_t mask, const RaySkip* skip) {
+    return !e || e->collider->isTrigger || !(LayerBit(e->key.layer) & mask) ||
+           (skip && (*skip)(*e->collider));
+}
 
 struct RayHitRecord {
     ColliderEntry* entry = nullptr;
@@ -29,10 +37,7 @@ public:
     }
 
     // A collider no hit on could count: the walk need not cast at it.
-    bool Rejects(const ColliderEntry* e) const {
-        return !e || e->collider->isTrigger || !(LayerBit(e->key.layer) & mask_) ||
-               (skip_ && (*skip_)(*e->collider));
-    }
+    bool Rejects(const ColliderEntry* e) const { return RayRejects(e, mask_, skip_); }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -49,6 +54,13 @@ public:
         m_collisionObject = r.m_collisionObject;
         if (closestOnly_) m_closestHitFraction = r.m_hitFraction;
         return m_closestHitFraction;
+    }
+
+    // Ready for another ray from the same origin: what contains the origin is known already.
+    void Reset() {
+        hits.clear();
+        m_closestHitFraction = 1.f;
+        m_collisionObject = nullptr;
     }
 
     std::vector<RayHitRecord> hits;
@@ -212,9 +224,10 @@ bool SegmentNear(const btVector3& o, const btVector3& d, const btVector3& c, flo
     return (oc + d * along).length2() <= reach * reach;
 }
 
-// Whether the shape is one of those kinds; if so, whether the ray (world from..to) hits it.
+// Whether the shape is one of those kinds; if so, whether the ray (world from..to) hits it with
+// a hit that counts for the result.
 bool CastRay(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
-             const btVector3& to, bool& hit, float& t, btVector3& normal) {
+             const btVector3& to, const RayCollector& result, bool& hit, float& t, btVector3& normal) {
     btVector3 core;
     float margin;
     if (!CoreOf(shape, core, margin)) return false;
@@ -227,15 +240,17 @@ bool CastRay(const btCollisionShape& shape, const btTransform& pose, const btVec
         hit = false;
         return true;
     }
+    // A human's eye sits inside its own body's box: its sight line would cast at every part of
+    // the body only to pass over each. What cannot count is not cast at (asked only of the
+    // shapes the ray comes near: the skip is the dearer test).
+    if (result.Rejects(static_cast<const ColliderEntry*>(shape.getUserPointer()))) {
+        hit = false;
+        return true;
+    }
     btVector3 n;
     hit = CastAtCore(o, e, core, margin, t, n);
     if (hit) normal = (basis * n).normalized();
     return true;
-}
-
-bool IsCastHere(const btCollisionShape& shape) {
-    const int type = shape.getShapeType();
-    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
 }
 
 // The broadphase walk of btCollisionWorld::rayTest with the casts above in front of Bullet's
@@ -278,6 +293,7 @@ public:
                 const btVector3 o = (from_ - pose.getOrigin()) * pose.getBasis();
                 const btVector3 d = (to_ - pose.getOrigin()) * pose.getBasis() - o;
                 for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                    if (i < 64 && !((parts >> i) & 1u)) continue;
                     const btCollisionShape& child = *compound->getChildShape(i);
                     const btTransform& local = compound->getChildTransform(i);
                     btVector3 core;
@@ -296,18 +312,18 @@ public:
         return true;
     }
 
+    // Of a compound's first 64 parts, those the ray may come near (bit i: part i); the rest are
+    // always tried.
+    uint64_t parts = ~uint64_t(0);
+
 private:
     // False when the shape is not one of the kinds cast here.
     bool Report(const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose,
                 int child) {
-        // A human's eye sits inside its own body's box: its sight line would cast at every part of
-        // the body only to pass over each. What cannot count is not cast at.
-        if (IsCastHere(shape) && result_.Rejects(static_cast<ColliderEntry*>(shape.getUserPointer())))
-            return true;
         bool hit = false;
         float t = 1.f;
         btVector3 normal;
-        if (!CastRay(shape, pose, from_, to_, hit, t, normal)) return false;
+        if (!CastRay(shape, pose, from_, to_, result_, hit, t, normal)) return false;
         if (!hit || !(t < result_.m_closestHitFraction)) return true;
         btCollisionWorld::LocalShapeInfo info;
         info.m_shapePart = -1;
@@ -367,8 +383,56 @@ bool PhysicsWorld::RaycastFirst(const Vec3& origin, const Vec3& direction, float
     return NearestRayHit(impl_->broadphase, origin, origin + unit * maxDistance, layerMask, &skip, hit);
 }
 
+namespace {
+
+template <typename T>
+void Append(std::vector<unsigned char>& key, const T& value) {
+    const size_t at = key.size();
+    key.resize(at + sizeof(T));
+    std::memcpy(key.data() + at, &value, sizeof(T));
+}
+
+void AppendPose(std::vector<unsigned char>& key, const btTransform& pose) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) Append(key, pose.getBasis()[r][c]);
+    for (int i = 0; i < 3; ++i) Append(key, pose.getOrigin()[i]);
+}
+
+// Everything of the leaves a fan meets that its answer depends on: which objects, their poses,
+// shapes (and a compound's parts and their poses) and what they are tagged as. A leaf no ray
+// could count a hit on (the player's own body, which stirs every step) is left out.
+void AppendLeaf(std::vector<unsigned char>& key, const btDbvtNode& leaf, uint32_t mask, const RaySkip& skip) {
+    const auto* object = static_cast<const btCollisionObject*>(
+        static_cast<const btBroadphaseProxy*>(leaf.data)->m_clientObject);
+    const btCollisionShape* shape = object->getCollisionShape();
+    const int parts =
+        shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes() : 0;
+    bool counts = false;
+    for (int i = shape->isCompound() ? 0 : -1; i < parts && !counts; ++i)
+        counts = !RayRejects(ResolveCollider(object, i), mask, &skip);
+    if (!counts) return;
+    Append(key, object);
+    Append(key, shape);
+    AppendPose(key, object->getWorldTransform());
+    if (const ObjectTag* tag = TagOf(object)) {
+        Append(key, tag->layers);
+        Append(key, tag->trigger);
+    }
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        Append(key, compound->getNumChildShapes());
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            Append(key, compound->getChildShape(i));
+            AppendPose(key, compound->getChildTransform(i));
+        }
+    }
+}
+
+}  // namespace
+
 void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& ends, const RaySkip& skip,
-                                   std::vector<std::optional<RaycastHit>>& hits, uint32_t layerMask) {
+                                   std::vector<std::optional<RaycastHit>>& hits, uint32_t layerMask,
+                                   RayFanMemo* memo) {
     hits.assign(ends.size(), std::nullopt);
     impl_->SyncForQuery();
     struct Ray {
@@ -397,22 +461,73 @@ void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& 
         void Process(const btDbvtNode* n) override { nodes.push_back(n); }
     } leaves;
     for (btDbvt& set : impl_->broadphase.m_sets) set.collideTV(set.m_root, box, leaves);
+    std::vector<unsigned char> key;
+    if (memo) {
+        key.reserve(memo->key.size());
+        Append(key, impl_->structureRevision);
+        Append(key, layerMask);
+        Append(key, origin);
+        for (const Vec3& end : ends) Append(key, end);
+        for (const btDbvtNode* n : leaves.nodes) AppendLeaf(key, *n, layerMask, skip);
+        if (key == memo->key && memo->hits.size() == hits.size()) {
+            hits = memo->hits;
+            return;
+        }
+    }
+    // The rays leave one origin, so at any fraction along them they are no further apart than
+    // their ends: a part out of the first ray's reach by that much more is out of every ray's,
+    // and is dropped once for the fan instead of once a ray.
+    std::vector<uint64_t> near(leaves.nodes.size(), ~uint64_t(0));
+    if (rays.size() > 1) {
+        float spread = 0.f;
+        for (const Ray& ray : rays) spread = std::max(spread, glm::distance(ray.to, rays[0].to));
+        const btVector3 from = ToBt(origin), first = ToBt(rays[0].to);
+        for (size_t k = 0; k < leaves.nodes.size(); ++k) {
+            const auto* object = static_cast<const btCollisionObject*>(
+                static_cast<const btBroadphaseProxy*>(leaves.nodes[k]->data)->m_clientObject);
+            if (!object->getCollisionShape()->isCompound()) continue;
+            const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+            if (compound->getNumChildShapes() > 64) continue;
+            const btTransform& pose = object->getWorldTransform();
+            const btVector3 o = (from - pose.getOrigin()) * pose.getBasis();
+            const btVector3 d = (first - pose.getOrigin()) * pose.getBasis() - o;
+            uint64_t mask = 0;
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                btVector3 core;
+                float margin;
+                if (!CoreOf(*compound->getChildShape(i), core, margin) ||
+                    SegmentNear(o, d, compound->getChildTransform(i).getOrigin(),
+                                CastReach(core, margin) * 1.02f + 2e-4f + spread * 1.01f))
+                    mask |= uint64_t(1) << i;
+            }
+            near[k] = mask;
+        }
+    }
+    RayCollector collector(origin, layerMask, true, &skip);
     for (const Ray& ray : rays) {
-        RayCollector collector(origin, layerMask, true, &skip);
+        collector.Reset();
         const btVector3 from = ToBt(origin), to = ToBt(ray.to);
         RayWalker walker(from, to, collector);
-        for (const btDbvtNode* n : leaves.nodes) {
+        for (size_t k = 0; k < leaves.nodes.size(); ++k) {
+            const btDbvtNode* n = leaves.nodes[k];
+            if (near[k] == 0) continue;
             const btVector3 bounds[2] = {n->volume.Mins(), n->volume.Maxs()};
             btScalar tmin = 1.f;
             if (btRayAabb2(from, walker.m_rayDirectionInverse, walker.m_signs, bounds, tmin, 0.f,
-                           walker.m_lambda_max))
+                           walker.m_lambda_max)) {
+                walker.parts = near[k];
                 walker.process(static_cast<const btBroadphaseProxy*>(n->data));
+            }
         }
         if (collector.hits.empty()) continue;
         const auto best = std::min_element(
             collector.hits.begin(), collector.hits.end(),
             [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
         hits[ray.index] = MakeHit(*best, origin, ray.to);
+    }
+    if (memo) {
+        memo->key = std::move(key);
+        memo->hits = hits;
     }
 }
 

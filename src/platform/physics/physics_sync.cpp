@@ -16,7 +16,10 @@ BodyEntry* PhysicsWorld::Impl::FindOwner(const Collider& c) {
 }
 
 void PhysicsWorld::Impl::RemoveStandalone(ColliderEntry& e) {
-    if (e.inWorld) world.removeCollisionObject(e.object.get());
+    if (e.inWorld) {
+        world.removeCollisionObject(e.object.get());
+        ++structureRevision;
+    }
     e.inWorld = false;
 }
 
@@ -194,6 +197,7 @@ void PhysicsWorld::Impl::UpdateStandalone(ColliderEntry& e) {
             o.forceActivationState(ISLAND_SLEEPING);
         }
         world.addCollisionObject(&o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+        ++structureRevision;
         e.inWorld = true;
         e.syncedVersion = c.transform().version();
         WakeTouching(e.id);
@@ -307,6 +311,7 @@ void PhysicsWorld::Impl::Sync(bool stepping) {
             b->dirty = true;
         if (b->dirty && b->inWorld) {
             world.removeRigidBody(b->body.get());
+            ++structureRevision;
             b->inWorld = false;
         }
     }
