@@ -160,7 +160,7 @@ void PlayerManager::CompleteUnit(HumanSkin& skin) {
             ++smokingExpertCount;
             break;
     }
-    GameEvent::PushEvent("tips", UnitTip(type));
+    GameEvent::PushEventOnce("tips", UnitTip(type));
     skin.AddBumps(smokingBumpsPre, hitPos, hitRotate);
     findHuman.reset();
     humanLostAt = -1.f;
