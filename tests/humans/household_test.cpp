@@ -558,6 +558,17 @@ TEST_F(HouseholdMode2Test, EverySleeperLiesWithItsHeadOnThePillowInReachOfTheMos
             // Nothing but the sleeper's own body is near the top of the head.
             for (Collider* c : physics.OverlapSphere(crown, kClear))
                 EXPECT_EQ(c->gameObject().tag(), "Human") << c->gameObject().name();
+
+            // And the mosquito set down on the crown touches her skin.
+            test::Place(player, crown, 0.f);
+            const Vec3 body = player.root->transform().Find("Body")->position() - player.position();
+            test::Place(player, crown + Vec3(0.f, 0.0055f, 0.f) - body, 0.f);
+            player.manager->findHuman.reset();
+            for (int f = 0; f < 5 && player.manager->findHuman.get() != &head->gameObject(); ++f)
+                scene.Frame(kFrame);
+            EXPECT_EQ(player.manager->findHuman.get(), &head->gameObject());
+            test::Place(player, {0.f, 1.f, 0.f}, 0.f);  // off again, in the hallway
+            Run(0.5f);
         }
     }
 }
