@@ -21,15 +21,17 @@ FrameRateOverlay* FrameRateOverlay::Attach(Scene& scene, bool log) {
     GameObject* root = scene.NewObject("FrameRate");
     // The counter belongs to the run, not to a scene: it stays when the menu loads a game.
     scene.DontDestroyOnLoad(root);
-    root->AddComponent<Canvas>();  // made last, so drawn over the game's own UI
+    // Over every screen of the game, at the bottom edge between the joystick and the action
+    // buttons, where it covers none of the HUD.
+    root->AddComponent<Canvas>()->sortOrder = 1000;
     GameObject* label = scene.NewObject("FrameRateText", &root->transform());
     auto* rect = label->AddComponent<RectTransform>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = Vec2(0.f, 1.f);
-    rect->anchoredPosition = Vec2(16.f, -12.f);
+    rect->anchorMin = rect->anchorMax = rect->pivot = Vec2(0.5f, 0.f);
+    rect->anchoredPosition = Vec2(0.f, 12.f);
     rect->sizeDelta = Vec2(640.f, 80.f);
     Text* text = label->AddComponent<Text>();
     text->fontSize = 30.f;
-    text->alignment = TextAnchor::UpperLeft;
+    text->alignment = TextAnchor::LowerCenter;
     text->wrap = false;
     text->color = Vec4(1.f, 1.f, 0.6f, 1.f);
     auto* overlay = root->AddComponent<FrameRateOverlay>();

@@ -1,5 +1,5 @@
 #pragma once
-// The frame rate, on screen and in the log: a small counter in the top-left corner shown while
+// The frame rate, on screen and in the log: a small counter at the bottom edge, shown while
 // `shown` is set (F3 on the desktop toggles it, and the choice is kept in the preferences as
 // "ShowFrameRate"), and with `log` a line on stdout once a second. Counts wall-clock time, so a
 // paused game still shows how fast it draws and a headless run how fast it runs.

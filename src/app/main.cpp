@@ -17,6 +17,7 @@
 #include "core/game_manager.h"
 #include "core/game_mode_state.h"
 #include "humans/household.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/content/content_paths.h"
 #include "platform/content/scene_loader.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
         return Finish(scene, 0);
     }
     if (windowed) {
+        if (!cl.screen.empty()) AttachScreenStage(scene, cl.screen);
         WindowedRunOptions options;
         options.window.msaaSamples = cl.msaa;
         options.overlay = [&](int w, int h) { overlay.Draw(scene, w, h); };
@@ -200,6 +202,7 @@ int main(int argc, char** argv) {
             bot->BeforeFrame();
         };
     }
+    Animator::SetUnwatched(true);  // nothing is drawn from here on
     const RunReport report = RunHeadless(scene, seconds, hooks);
     if (bot) std::fputs(bot->Report().c_str(), stdout);
     std::fputs(creatures.Report().c_str(), stdout);

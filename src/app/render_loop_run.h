@@ -27,9 +27,14 @@ struct RenderLoopResult {
     int samples = 0;               // multisampling it drew with
     std::vector<double> frameMs;   // whole loop turn: scene frame, render, wait for the GPU
     double firstFrameSeconds = 0;  // process start to the first frame finished
-    uint64_t residentKb = 0;       // after the last frame
+    // Processor time of all the process's threads per frame after the first: unlike the frame
+    // time, barely moved by other work on a shared machine.
+    double cpuMsPerFrame = 0;
+    uint64_t residentKb = 0;  // after the last frame
     uint64_t peakResidentKb = 0;
-    uint64_t anonymousKb = 0, fileKb = 0;                         // of residentKb
+    uint64_t anonymousKb = 0, fileKb = 0;  // of residentKb
+    uint64_t glLibrariesKb = 0;            // of residentKb: the GL driver's libraries (code and relocations)
+    uint64_t glHeapKb = 0;                 // heap in use after the last frame beyond what it was before GL
     int drawCalls = 0, meshesDrawn = 0, cameras = 0, lights = 0;  // of the last frame
 };
 

@@ -56,6 +56,20 @@ void StageSucking(int frame) {
     }
 }
 
+// Stages the screen in a windowed run, where no screenshot loop calls StageScreen.
+class ScreenStage : public Component {
+public:
+    std::string name;
+    void OnTick() override {
+        // The sucking stage places the mosquito over its first 30 frames and attaches on the next.
+        if (frame_ > 40) return;
+        StageScreen(*scene(), name, frame_++);
+    }
+
+private:
+    int frame_ = 0;
+};
+
 }  // namespace
 
 bool IsScreenStage(const std::string& name) {
@@ -72,6 +86,10 @@ void StageScreen(Scene&, const std::string& name, int frame) {
     if (name == "evolution") screens->UpLevel();
     if (name == "lose")
         if (PlayerManager* pm = PlayerManager::instance) pm->BeAttack(pm->hp());
+}
+
+void AttachScreenStage(Scene& scene, const std::string& name) {
+    scene.NewObject("ScreenStage")->AddComponent<ScreenStage>()->name = name;
 }
 
 }  // namespace ph

@@ -106,7 +106,13 @@ bool PlayerBot::PreyAsleep() const {
 
 void PlayerBot::NoteTip(const std::string& tip, float now) {
     // The expert's blood shows only as its tip (the HUD counts the three ordinary kinds).
-    if (tip == "获得特殊血液!") ++expertUnits_;
+    // The expert's blood: counted already when the bot saw the unit come, or only now by its tip.
+    if (tip == "获得特殊血液!") {
+        if (expertTipsOwed_ > 0)
+            --expertTipsOwed_;
+        else
+            ++expertUnits_;
+    }
     if (tip == "这里没有皮肤") noSkinAt_ = now;
     if (!hunting_ || prey_ >= kPreyCount || phase_ != Phase::OnPrey || tip != kKnockOutTips[prey_]) return;
     Log(std::string("knocked out ") + kPreyWords[prey_] + Format(" after %.0f bites", bites_) + Clock());

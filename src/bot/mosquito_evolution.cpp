@@ -28,13 +28,10 @@ constexpr int kFinger = 7;
 constexpr int kTrackUnits = 20 + 40 + 60;                    // a complete track
 constexpr int kUnitsForLevel[4] = {0, 20, 60, kTrackUnits};  // spent per track for levels 0-3
 constexpr float kEscapeSeconds = 8.f;
-constexpr float kPanelGiveUp = 30.f;    // s in the panel before closing it whatever it shows
-constexpr float kPanelSettle = 1.f;     // s for the panel's opening animation
-constexpr float kDriveOutReach = 2.f;   // closer than the 3 m the humans stand, for a moving human
-constexpr float kFlightHeight = 1.f;    // over tables and beds, under the door lintels
-constexpr float kTurnClearance = 0.3f;  // m from a corner of the path
-constexpr float kReplanEvery = 20.f;    // s: a path that has not brought it there is planned again
-constexpr float kRevisitAfter = 40.f;   // s before a human still in the house is flown to again
+constexpr float kPanelGiveUp = 30.f;   // s in the panel before closing it whatever it shows
+constexpr float kPanelSettle = 1.f;    // s for the panel's opening animation
+constexpr float kDriveOutReach = 2.f;  // closer than the 3 m the humans stand, for a moving human
+constexpr float kRevisitAfter = 40.f;  // s before a human still in the house is flown to again
 
 std::string Clock() {
     const GameManager* gm = GameManager::instance;
@@ -91,59 +88,7 @@ bool PlayerBot::LevelAffordable() const {
     return true;
 }
 
-bool PlayerBot::FlyVia(const Vec3& goal, float now) {
-    const Vec3 p = PlayerController::instance->transform().position();
-    auto flat = [](Vec3 v) {
-        v.y = 0.f;
-        return v;
-    };
-    if (glm::distance(flat(routeGoal_), flat(goal)) > 1.f || now - routePlanned_ > kReplanEvery) {
-        routeGoal_ = goal;
-        routePlanned_ = now;
-        route_.clear();
-        routeIndex_ = 0;
-        const NavMesh* mesh = SceneNavMesh(scene_);
-        Vec3 from, to;
-        NavPath path;
-        // The floor under the mosquito, on its side of the wall: the nearest point of the mesh may lie
-        // in the next room when it hangs against a wall.
-        bool start = false;
-        PhysicsWorld* world = scene_.GetSystem<PhysicsWorld>();
-        for (const float r : {0.3f, 0.6f, 1.f, 1.5f}) {
-            if (!mesh || !mesh->SamplePosition(flat(p), r, "", &from)) continue;
-            const Vec3 over(from.x, p.y, from.z);
-            bool open = true;
-            if (world && glm::distance(over, p) > 1e-3f)
-                for (const RaycastHit& hit : world->RaycastAll(p, over - p, glm::distance(over, p)))
-                    if (!hit.object->root().CompareTag("Player")) open = false;
-            if (open) {
-                start = true;
-                break;
-            }
-        }
-        if (start && mesh->SamplePosition(flat(goal), 1.5f, "", &to) && mesh->FindPath(from, to, &path)) {
-            for (size_t i = 1; i < path.corners.size(); ++i)
-                route_.push_back(Vec3(path.corners[i].x, kFlightHeight, path.corners[i].z));
-        }
-        // The path hugs the door jambs it turns round; the mosquito is wider than the path's agent:
-        // each turn is taken a little out from its corner, away from what it turns round.
-        std::vector<Vec3> wide = route_;
-        for (size_t i = 0; i + 1 < route_.size(); ++i) {
-            const Vec3 a = i == 0 ? Vec3(p.x, kFlightHeight, p.z) : route_[i - 1];
-            const Vec3 in = SafeNormalize(flat(route_[i] - a)),
-                       out = SafeNormalize(flat(route_[i + 1] - route_[i]));
-            wide[i] = route_[i] + SafeNormalize(in - out) * kTurnClearance;
-        }
-        route_ = wide;
-    }
-    while (routeIndex_ < route_.size() && glm::length(flat(route_[routeIndex_] - p)) < 0.15f) ++routeIndex_;
-    // The last corner lies beside the goal: from within a metre of it the way is open.
-    if (routeIndex_ >= route_.size() || glm::length(flat(goal - p)) < 1.f) return true;
-    FlyTowards(route_[routeIndex_] - p, 0.15f);
-    return false;
-}
-
-int PlayerBot::Held(int item) const { return std::max(0, HudCounter(item) - hudExcess_[item]); }
+int PlayerBot::Held(int item) const { return item >= 0 && item < 3 ? tally_[item] : 0; }
 
 bool PlayerBot::LevelAffordableWith(int item) const {
     if (levelBought_ >= 3 || item < 0 || item > 2) return false;
@@ -246,8 +191,8 @@ void PlayerBot::Evolve(float now) {
         const int now_stock = TextNumber(stock);
         if (panelStock_[i] >= 0 && now_stock < panelStock_[i]) spent_[i] += panelStock_[i] - now_stock;
         panelStock_[i] = now_stock;
-        // The panel's stock is the count to trust; the HUD's counter may lag behind it.
-        hudExcess_[i] = HudCounter(i) - now_stock;
+        // The panel's stock is the count to trust; the bot's own tally may have missed a unit.
+        tally_[i] = now_stock;
     }
     // One unit per tap, each track to its end; a frame between taps.
     if (tapGap_) {
@@ -343,7 +288,7 @@ void PlayerBot::DriveOut(float now) {
         driveTarget_ = Ref<GameObject>();
         return;
     }
-    if (FlyVia(at, now)) FlyTowards(at - p, 0.3f);
+    if (FlyVia(at, now)) FlyTowards(at - p);
 }
 
 }  // namespace ph

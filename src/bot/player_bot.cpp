@@ -1,6 +1,7 @@
 #include "bot/player_bot.h"
 
 #include "core/game_event.h"
+#include "core/game_manager.h"
 #include "core/game_mode_state.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav_mesh_system.h"
@@ -163,6 +164,7 @@ void PlayerBot::Enter(Phase phase, float now) {
         phase = Phase::Roam;
         Log("keeps playing: explores, eats and flees");
     }
+    spentIn_[static_cast<size_t>(phase_)] += now - phaseStart_;
     phase_ = phase;
     phaseStart_ = now;
     fresh_ = true;
@@ -199,6 +201,16 @@ void PlayerBot::BeforeFrame() {
     }
     if (pm->isDead()) {
         Log("the creature died");
+        Enter(Phase::Done, now);
+        return;
+    }
+    // The win screen is up: whatever the bot was at, the game is won (the last knock-out's tip may
+    // never show under it).
+    if (const GameManager* gm = GameManager::instance; gm && gm->firstWin()) {
+        const GameManager::Win& w = *gm->firstWin();
+        Log(Format("won on day %.0f at %02.0f:%02.0f", w.day, w.hour, static_cast<int>(w.minute)) +
+            Format(", %.1f s into the game", w.time));
+        Input::SetAxes(AxisSource::Script, Vec2(0.f));
         Enter(Phase::Done, now);
         return;
     }
@@ -562,27 +574,6 @@ void PlayerBot::Mosquito(float now) {
     FlyTowards(gap);
 }
 
-void PlayerBot::FlyTowards(const Vec3& gap, float heightBand) {
-    // The joystick is camera-relative in flight.
-    Vec2 axes(0.f);
-    if (Camera* cam = Camera::Main(scene_)) {
-        const Vec3 forward = SafeNormalize(Flat(cam->transform().forward()));
-        const Vec3 right = cam->transform().right();
-        const Vec3 along = SafeNormalize(Flat(gap));
-        const float slow = std::clamp(glm::length(Flat(gap)) / 0.5f, 0.2f, 1.f);
-        axes = Vec2(glm::dot(along, right), glm::dot(along, forward)) * slow;
-    }
-    Input::SetAxes(AxisSource::Script, axes);
-    const int want = gap.y > heightBand    ? static_cast<int>(Key::Space)
-                     : gap.y < -heightBand ? static_cast<int>(Key::LeftShift)
-                                           : 0;
-    if (want != held_) {
-        if (held_) Input::SetKey(static_cast<Key>(held_), false);
-        if (want) Input::SetKey(static_cast<Key>(want), true);
-        held_ = want;
-    }
-}
-
 void PlayerBot::Roam(float now) {
     PlayerController* pc = Controller();
     PlayerManager* pm = PlayerManager::instance;
@@ -667,6 +658,7 @@ std::string PlayerBot::Report() const {
     if (!path.empty()) out += "  surfaces: " + path + "\n";
     out += Format("  meals: %.0f\n", meals_);
     if (GameModeState::gameMode == GameMode::Cockroach) out += HuntersReport();
+    if (GameModeState::gameMode == GameMode::Mosquito) out += FlightReport();
     if (phase_ == Phase::Roam)
         out += Format("  kept playing %.0f s: fled from humans %.0f times\n", roamFrames_ * kRoamFrame,
                       flights_);

@@ -25,6 +25,7 @@
 #include "platform/scene/scene.h"
 #include "world/foods.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,19 @@ public:
     // What the creature stands on, judged by its up axis and height: "floor", "wall", "ceiling" or
     // "top of furniture".
     static std::string SurfaceName(const Transform& creature);
+
+    // One frame of flight towards a point `gap` away that itself moves at goalVelocity: the
+    // camera-relative stick (x right, y away from the camera) and the fly key to hold (+1 up, -1
+    // down, 0 none). It wants the speed it can still brake away before the point and pushes the
+    // difference from its own speed; fly is the climb input the keys have built up so far, topSpeed
+    // and topClimb the speeds full input settles at.
+    struct FlightCommand {
+        Vec2 axes{0.f};
+        int climb = 0;
+    };
+    static FlightCommand FlightControl(const Vec3& gap, const Vec3& velocity, const Vec3& goalVelocity,
+                                       float fly, float topSpeed, float topClimb, const Vec3& viewForward,
+                                       const Vec3& viewRight);
 
 private:
     enum class Phase {
@@ -118,6 +132,8 @@ private:
     Vec2 FaceHunter(float now);
     void EndEncounter(float now);
     std::string HuntersReport() const;
+    // Where the mosquito's time went and what held it up (mosquito_flight.cpp).
+    std::string FlightReport() const;
     // Joystick towards a world direction, the way this creature steers: by the view (the stick pushed
     // the way the direction looks on the screen) or by its own heading.
     Vec2 Towards(const Vec3& direction) const;
@@ -143,15 +159,25 @@ private:
     static int HudCounter(int item);
     int Held(int item) const;
     static int HudHealth();
-    // Steers the flight towards a point: the camera-relative joystick and the fly keys (held while the
-    // point is more than heightBand metres above or below).
-    void FlyTowards(const Vec3& gap, float heightBand = 0.08f);
+    // Steers the flight towards a point (mosquito_flight.cpp): FlightControl on the creature's own
+    // speed and climb input, through the joystick and the fly keys.
+    void FlyTowards(const Vec3& gap, const Vec3& goalVelocity = Vec3(0.f));
     // Flies towards a goal along the floor's path raised to flight height (through the doors, not
     // into the walls between rooms); true once the path is flown and the last stretch is straight.
+    // Waits before a closed door; stuck against something, backs off, climbs and plans again.
     bool FlyVia(const Vec3& goal, float now);
+    bool PlanFlight(const Vec3& from, const Vec3& goal);
+    bool PlanRoute(const Vec3& from, const Vec3& goal, std::vector<Vec3>* route) const;
+    // Whether a closed door stands across the route (the straight legs from `from` on).
+    bool ClosedDoorOn(const Vec3& from, const std::vector<Vec3>& route) const;
+    // Whether the way from `from` to a human's point `at` runs through a closed door (looked at
+    // again each second).
+    bool BehindClosedDoor(GameObject& human, const Vec3& from, const Vec3& at);
     // What the HUD shows: the attach button's detach face, the sucking slider, the blood counters.
     static bool HudShowsAttached();
     static bool HudShowsSucking();
+    // How full the sucking slider is, 0..1; -1 while it is hidden.
+    static float HudSuckingFill();
     static int HudBloodUnits();
     void Enter(Phase phase, float now);
     void Log(const std::string& line);
@@ -195,8 +221,11 @@ private:
     int expertUnits_ = 0;
     bool specialOffered_ = false;
     bool waiting_ = false;
-    int hudExcess_[3] = {0, 0, 0};      // how far the HUD's counters ran ahead of the panel's stocks
-    float noSkinAt_ = -1.f;             // when the HUD last said there is no skin where it clings
+    int tally_[3] = {0, 0, 0};  // units held of each ordinary blood, as counted (the panel corrects it)
+    int feedItem_ = -1;         // the blood of the skin it clings to
+    int expertTipsOwed_ = 0;    // expert units counted whose tip has not shown yet
+    float lastFill_ = -1.f;     // the sucking slider as last seen
+    float noSkinAt_ = -1.f;     // when the HUD last said there is no skin where it clings
     int panelStock_[3] = {-1, -1, -1};  // the panel's stock texts as last read
     bool tapGap_ = false;
     float evolveAgainAt_ = -1.f;  // the expert's blood held, as its tips told
@@ -209,6 +238,29 @@ private:
     std::string feedOwner_;
     Vec3 routeGoal_{0.f};
     float routePlanned_ = -100.f;
+    float progressAt_ = 0.f, progressBest_ = 1e9f;  // when it last got closer to the next corner
+    float backOffUntil_ = -1.f;
+    Vec3 backOffAim_{0.f};
+    int stuck_ = 0;                    // times it got stuck on the way
+    float doorWaited_ = 0.f;           // s spent before closed doors
+    float idle_ = 0.f;                 // s with no blood wanted
+    std::array<float, 32> spentIn_{};  // s spent in each phase
+    bool doorClosed_ = false;          // waiting before a closed door this frame
+    struct DoorCheck {
+        Ref<GameObject> human;
+        float at = 0.f;
+        bool closed = false;
+    };
+    std::vector<DoorCheck> doorChecks_;
+    float skipUntil_[4] = {-1.f, -1.f, -1.f, -1.f};        // heads left alone until then, by blood type
+    float outOfTouchUntil_[4] = {-1.f, -1.f, -1.f, -1.f};  // a head it hovered at without touching
+    Vec3 outOfTouchAt_[4] = {Vec3(0.f), Vec3(0.f), Vec3(0.f), Vec3(0.f)};
+    float nearSince_ = -1.f;  // at a head without touching it since
+    float attachPressedAt_ = -10.f;
+    float unitAt_ = -10.f;  // when the last unit came
+    int notLanded_ = 0, unreached_ = 0, shaken_ = 0;
+    std::string headOwner_;  // the head flown to, where it was last frame and its speed
+    Vec3 headLast_{0.f}, headVelocity_{0.f};
     Ref<GameObject> driveTarget_;
     std::vector<std::pair<Ref<GameObject>, float>> visited_;
     // The hunt.

@@ -45,22 +45,22 @@ bool CameraCollider::Obstruction(const Vec3& from, const Vec3& to, float* along)
     // The line itself and four rays to the corners of a small square around its far end.
     const Vec3 side = SafeNormalize(glm::cross(dir, std::abs(dir.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
     const Vec3 lift = glm::cross(side, dir);
-    const Vec3 ends[] = {to, to + side * kNearRadius, to - side * kNearRadius, to + lift * kNearRadius,
-                         to - lift * kNearRadius};
+    const std::vector<Vec3> ends = {to, to + side * kNearRadius, to - side * kNearRadius,
+                                    to + lift * kNearRadius, to - lift * kNearRadius};
     bool any = false;
     float best = length;
-    for (const Vec3& end : ends) {
-        const Vec3 ray = end - from;
-        for (const RaycastHit& h : world->RaycastAll(from, ray, glm::length(ray))) {
-            if (IsPlayers(*h.object, player.get())) continue;
-            const float d = glm::dot(h.point - from, dir);
-            if (d < best) {
-                best = d;
-                hit = h;
-            }
-            any = true;
-            break;
+    Transform* self = player.get();
+    const RaySkip skip = [self](const Collider& c) { return IsPlayers(c.gameObject(), self); };
+    world->RaycastFirstFan(from, ends, skip, fanHits_);
+    for (const std::optional<RaycastHit>& found : fanHits_) {
+        if (!found) continue;
+        const RaycastHit& h = *found;
+        const float d = glm::dot(h.point - from, dir);
+        if (d < best) {
+            best = d;
+            hit = h;
         }
+        any = true;
     }
     *along = best;
     return any;
@@ -85,12 +85,13 @@ void CameraCollider::OnLateTick() {
     const Vec3 up = SafeNormalize(p->up());
     // Under something low (a shelf board, a sofa) the line starts in the gap, not inside the board.
     float lift = playerLift;
-    if (PhysicsWorld* world = scene()->GetSystem<PhysicsWorld>())
-        for (const RaycastHit& h : world->RaycastAll(p->position() + up * 0.001f, up, playerLift))
-            if (!IsPlayers(*h.object, p)) {
-                lift = std::min(lift, h.distance * 0.5f);
-                break;
-            }
+    if (PhysicsWorld* world = scene()->GetSystem<PhysicsWorld>()) {
+        RaycastHit h;
+        if (world->RaycastFirst(
+                p->position() + up * 0.001f, up, playerLift,
+                [p](const Collider& c) { return IsPlayers(c.gameObject(), p); }, &h))
+            lift = std::min(lift, h.distance * 0.5f);
+    }
     const Vec3 from = p->position() + up * lift;
     const Vec3 wanted = transform().position();
     const float full = glm::distance(from, wanted);

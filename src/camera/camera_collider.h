@@ -15,6 +15,9 @@
 #include "platform/scene/component.h"
 #include "platform/scene/reflection.h"
 
+#include <optional>
+#include <vector>
+
 namespace ph {
 
 class CameraCollider : public Component {
@@ -44,6 +47,7 @@ private:
 
     Ref<FreeLookRig> rig_;
     float distance_ = -1.f;
+    std::vector<std::optional<RaycastHit>> fanHits_;  // kept: the rays run every frame
 };
 
 }  // namespace ph

@@ -8,6 +8,7 @@
 
 namespace ph {
 
+class Animator;
 class PlayerManager;
 
 // The player object (the game manager's, else the player singleton's), or null when there is none.
@@ -21,5 +22,9 @@ GameObject* CreatureSightTarget(GameMode mode);
 bool CreatureSeesPlayer(GameObject& self, const Vec3& from, const Vec3& target, float range);
 // A human whose class stands in its Dead state (knocked out).
 bool CreatureHumanDead(GameObject& human);
+// A mouse's or a spider's bones carry only its eye (its hit box hangs on the body). With nothing
+// drawing them, a creature the player is a metre beyond the sight range of poses every few frames:
+// an eye that far off cannot see the player from any pose. Nearer, it poses every frame.
+void CreatureThinPosing(Animator* animator, const Transform& self, float sightRange);
 
 }  // namespace ph

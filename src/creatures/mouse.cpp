@@ -95,6 +95,7 @@ void Mouse::SetMeshAIPath(const Route& path) {
 
 void Mouse::OnTick() {
     if (_hp <= 0) return;
+    CreatureThinPosing(animator.get(), transform(), fixationRange);
     Move();
     FindPlayer();
 }
@@ -179,10 +180,11 @@ void Mouse::FindPlayer() {
 bool Mouse::FindHuman() const {
     const Vec3 at = transform().position();
     for (const Ref<GameObject>& human : {woman, man, girl}) {
-        if (!human || !human->activeInHierarchy() || CreatureHumanDead(*human)) continue;
+        if (!human || !human->activeInHierarchy()) continue;
         Vec3 d = human->transform().position() - at;
         d.y = 0.f;
-        if (glm::length(d) <= fixationRangeToHuman) return true;
+        // Nearness first: the dead check looks through the human's components.
+        if (glm::length(d) <= fixationRangeToHuman && !CreatureHumanDead(*human)) return true;
     }
     return false;
 }

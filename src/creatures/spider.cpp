@@ -69,12 +69,14 @@ void Spider::OnContactExit(const ContactInfo& /*contact*/) {
 
 void Spider::OnTick() {
     if (_hp > 0) {
+        CreatureThinPosing(animator.get(), transform(), fixationRange);
         Move();
         FindPlayer();
         return;
     }
     // Dead: it lets go once the death has played.
-    const Animator* a = animator.get();
+    Animator* a = animator.get();
+    if (a) a->poseInterval = 1;
     if (a && InState("Dead") && a->GetCurrentState(0).normalizedTime >= 1.f)
         if (RigidBody* body = rig.get()) body->useGravity = true;
 }

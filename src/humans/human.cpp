@@ -6,6 +6,7 @@
 #include "humans/i_human.h"
 #include "navigation/l_math.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "player/player_manager.h"
@@ -84,6 +85,14 @@ void Human::FindPlayer() {
     }
     const Vec3 from = eye->transform().position();
     const Vec3 direction = SafeNormalize(player->transform().position() - from);
+    // Only the player's own body carries its tag: a sight line that cannot reach the body sees no
+    // player, and most of the time the player is out of range.
+    PhysicsWorld* world = human->scene().GetSystem<PhysicsWorld>();
+    const RigidBody* body = player->GetComponent<RigidBody>();
+    if (world && body && !world->RayMayHit(*body, from, direction, currentFixationRange)) {
+        lookPlayer = false;
+        return;
+    }
     const std::optional<RaycastHit> hit = FirstSeen(from, direction);
     if (!hit || hit->tag != "Player") {
         lookPlayer = false;
@@ -106,9 +115,13 @@ std::optional<RaycastHit> Human::FirstSeen(const Vec3& from, const Vec3& directi
     if (!world) return std::nullopt;
     // The eye sits on the human's own body: a player beside or behind it would otherwise be hidden
     // by the human's own head and chest, and a human sees in every direction.
-    for (const RaycastHit& hit : world->RaycastAll(from, direction, currentFixationRange))
-        if (hit.object && &hit.object->root() != human.get()) return hit;
-    return std::nullopt;
+    const GameObject* self = human.get();
+    RaycastHit hit;
+    if (!world->RaycastFirst(
+            from, direction, currentFixationRange,
+            [self](const Collider& c) { return &c.gameObject().root() == self; }, &hit))
+        return std::nullopt;
+    return hit;
 }
 
 void Human::GoPlayer() {

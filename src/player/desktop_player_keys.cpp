@@ -31,7 +31,8 @@ void DesktopPlayerKeys::OnTick() {
         return;
     }
     if (Pressed(Key::J, Key::PadX)) pm->Attack();
-    if (Held(Key::E, Key::PadY)) {
+    eatHeld = Held(Key::E, Key::PadY);
+    if (eatHeld) {
         pm->FindFoods();
         pm->EatFood();
     }

@@ -15,9 +15,12 @@ public:
 
     // A fly key is held (the HUD then leaves the flight alone).
     bool holdsFlight() const { return flyHeld; }
+    // The eat key is held (the HUD shows the eating progress as for its own eat button).
+    bool holdsEat() const { return eatHeld; }
 
 private:
     bool flyHeld = false;
+    bool eatHeld = false;
 };
 
 }  // namespace ph

@@ -196,6 +196,7 @@ float PlayerController::FreeWay(const Vec3& way, float want) {
     // Touching is within a millimetre; stop just inside that, so the contact (and the grip) holds.
     constexpr float kSkin = 0.0005f;
     float free = want;
+    const RaySkip notOwn = [own](const Collider& c) { return own && c.attachedRigidBody() == own; };
     // The solid shape is on the body object.
     for (const Collider* c : pm->body->GetComponents<Collider>()) {
         if (c->isTrigger || !c->enabled()) continue;
@@ -213,12 +214,11 @@ float PlayerController::FreeWay(const Vec3& way, float want) {
             radius = glm::dot(glm::abs(way), b.extents());
             count = 1;
         }
-        for (int i = 0; i < count; ++i)
-            for (const RaycastHit& hit : world->RaycastAll(ends[i], way, want + radius + kSkin)) {
-                if (own && hit.collider->attachedRigidBody() == own) continue;
+        for (int i = 0; i < count; ++i) {
+            RaycastHit hit;
+            if (world->RaycastFirst(ends[i], way, want + radius + kSkin, notOwn, &hit))
                 free = std::min(free, std::max(0.f, hit.distance - radius - kSkin));
-                break;
-            }
+        }
     }
     return free;
 }
@@ -276,13 +276,14 @@ bool PlayerController::RayFromBody(const Vec3& origin, const Vec3& direction, Ve
     PhysicsWorld* world = scene()->GetSystem<PhysicsWorld>();
     if (!world) return false;
     const RigidBody* own = playerRigidbody.get();
-    for (const RaycastHit& hit : world->RaycastAll(origin, direction, checkDis)) {
-        // The creature's own colliders are not a surface to climb.
-        if (own && hit.collider->attachedRigidBody() == own) continue;
-        *normal = hit.normal;
-        return true;
-    }
-    return false;
+    // The creature's own colliders are not a surface to climb.
+    RaycastHit hit;
+    if (!world->RaycastFirst(
+            origin, direction, checkDis,
+            [own](const Collider& c) { return own && c.attachedRigidBody() == own; }, &hit))
+        return false;
+    *normal = hit.normal;
+    return true;
 }
 
 void PlayerController::ClimbingWall() {
@@ -366,6 +367,9 @@ void PlayerController::UpdateAnimator() {
     PlayerManager* pm = playerManager.get();
     Animator* a = animator.get();
     if (!a) return;
+    // The cockroach's bones carry only its meshes (its body and head volumes hang on the root): with
+    // nothing drawing them, posing them every fourth frame changes nothing.
+    a->poseInterval = gameMode == GameMode::Cockroach && Animator::unwatched() ? 4 : 1;
     const float dt = Time::fixedDeltaTime();
     if (!pm || !pm->findHuman) a->SetBool("Smoking", false);
     if (CurrentStateIs("Move")) {

@@ -48,6 +48,7 @@ void GamePlayUI::Describe(TypeBuilder<GamePlayUI>& t) {
         .Field("hpAnima", &GamePlayUI::hpAnima)
         .Field("eatSlider", &GamePlayUI::eatSlider)
         .Field("findValueImg", &GamePlayUI::findValueImg)
+        .Field("findValueCaption", &GamePlayUI::findValueCaption)
         .Field("pursuedPlane", &GamePlayUI::pursuedPlane)
         .Field("tipsAnima", &GamePlayUI::tipsAnima)
         .Field("tipsText", &GamePlayUI::tipsText)
@@ -61,6 +62,8 @@ void GamePlayUI::Describe(TypeBuilder<GamePlayUI>& t) {
         .Field("outSkinImg", &GamePlayUI::outSkinImg)
         .Field("adsorbentSkinLabel", &GamePlayUI::adsorbentSkinLabel)
         .Field("outSkinLabel", &GamePlayUI::outSkinLabel)
+        .Field("smokingLabel", &GamePlayUI::smokingLabel)
+        .Field("stopSmokingLabel", &GamePlayUI::stopSmokingLabel)
         .Field("openeUpLevelUIButton", &GamePlayUI::openeUpLevelUIButton)
         .Field("heartRateImg", &GamePlayUI::heartRateImg)
         .Field("beckoningItme", &GamePlayUI::beckoningItme)
@@ -173,6 +176,10 @@ void GamePlayUI::UpdateButton() {
         pm->FindFoods();
         pm->EatFood();
         UpdateEatSlider();
+    } else if (const DesktopPlayerKeys* keys = pc ? pc->GetComponent<DesktopPlayerKeys>() : nullptr;
+               keys && keys->holdsEat()) {
+        // Eating by the desktop key (which does the eating itself) shows the same progress.
+        UpdateEatSlider();
     }
     if (Button* clock = showTimerButton.get()) {
         const bool shown = PlayedOut(timer.get());
@@ -273,6 +280,9 @@ void GamePlayUI::UpdateFindValue() {
         for (const Ref<UiImage>& img : findValueImg)
             if (UiImage* i = img.get()) i->SetAlpha(Lerp(i->alpha(), 0.f, Clamp01(a + dt * 0.5f)));
     }
+    // The label goes with the gauge: alone on the screen it would name nothing.
+    if (Text* caption = findValueCaption.get())
+        if (const UiImage* fill = findValueImg[0].get()) caption->SetAlpha(fill->alpha());
 }
 
 void GamePlayUI::ShowCounter(int item, int count) {
@@ -286,6 +296,13 @@ void GamePlayUI::ShowCounter(int item, int count) {
 void GamePlayUI::UpdateBeckoningItme() {
     const PlayerManager* pm = PlayerManager::instance;
     if (!pm) return;
+    // The numbers always tell the stock, also after blood was spent in the evolution panel; only
+    // a rise above what was shown before pops its counter.
+    const int counts[3] = {pm->smokingGirlCount, pm->smokingWomanCount, pm->smokingManCount};
+    for (size_t i = 0; i < beckoningItme.size() && i < 3; ++i)
+        if (UIAnimator* item = beckoningItme[i].get())
+            if (Text* text = FirstChildText(*item); text && text->text != std::to_string(counts[i]))
+                text->text = std::to_string(counts[i]);
     // One counter per frame: a second rise waits for the next.
     if (pm->smokingGirlCount > lastSmokingGirlCount) {
         lastSmokingGirlCount = pm->smokingGirlCount;
@@ -308,20 +325,39 @@ void GamePlayUI::UpdateHeartRate() {
         if (UiImage* img = heartRateImg[i].get()) img->gameObject().SetActive(i == shown);
 }
 
+namespace {
+
+void SetLabel(Button& button, const std::string& text) {
+    if (text.empty()) return;
+    for (Transform* child : button.transform().children())
+        if (Text* label = child->gameObject().GetComponent<Text>()) {
+            label->text = text;
+            return;
+        }
+}
+
+}  // namespace
+
 void GamePlayUI::UpdateAdsorbentFace() {
     // The face follows the attachment, however it ended (a detach by a blow included).
     const PlayerManager* pm = PlayerManager::instance;
-    Button* button = adsorbentButton.get();
-    if (!pm || !button) return;
-    const int face = pm->inSkin ? 1 : 0;
-    if (face == adsorbentFace) return;
-    adsorbentFace = face;
-    if (UiImage* img = button->image()) img->sprite = face ? outSkinImg : adsorbentSkinImg;
-    for (Transform* child : button->transform().children())
-        if (Text* label = child->gameObject().GetComponent<Text>()) {
-            label->text = face ? outSkinLabel : adsorbentSkinLabel;
-            break;
+    if (!pm) return;
+    if (Button* button = adsorbentButton.get()) {
+        const int face = pm->inSkin ? 1 : 0;
+        if (face != adsorbentFace) {
+            adsorbentFace = face;
+            if (UiImage* img = button->image()) img->sprite = face ? outSkinImg : adsorbentSkinImg;
+            SetLabel(*button, face ? outSkinLabel : adsorbentSkinLabel);
         }
+    }
+    // The suck button stops the sucking it started: it says so while the mosquito sucks.
+    if (Button* button = smokingButton.get()) {
+        const int face = pm->inSmoking ? 1 : 0;
+        if (face != smokingFace) {
+            smokingFace = face;
+            SetLabel(*button, face ? stopSmokingLabel : smokingLabel);
+        }
+    }
 }
 
 void GamePlayUI::ShowTimer() {

@@ -43,6 +43,7 @@ public:
     Ref<UIAnimator> hpAnima;  // "UIHpBeAttack", "UIHpBeFind"
     Ref<GameObject> eatSlider;
     std::vector<Ref<UiImage>> findValueImg;  // noticed gauge; image 0 is the fill
+    Ref<Text> findValueCaption;              // the gauge's label, fading with it
     Ref<GameObject> pursuedPlane;
     Ref<UIAnimator> tipsAnima;  // the tip banner, state "UIShowTips"
     Ref<Text> tipsText;
@@ -54,6 +55,7 @@ public:
     Ref<Button> adsorbentButton;                   // attach / detach (mode 2)
     std::string adsorbentSkinImg, outSkinImg;      // the attach button's faces: attach, detach
     std::string adsorbentSkinLabel, outSkinLabel;  // and its label under each face
+    std::string smokingLabel, stopSmokingLabel;    // the suck button's label: to suck, to stop
     Ref<Button> openeUpLevelUIButton;              // the evolution panel (mode 2)
     std::vector<Ref<UiImage>> heartRateImg;        // heart rate 0, 1, 2+ (mode 2)
     // Blood counters (mode 2): [0] girl's, [1] woman's, [2] man's; a text as first child, state "Show".
@@ -94,6 +96,7 @@ private:
     int lastHeartRateValue = 0;
     int lastSmokingWomanCount = 0, lastSmokingManCount = 0, lastSmokingGirlCount = 0;
     int adsorbentFace = -1;  // the face shown: 0 attach, 1 detach
+    int smokingFace = -1;    // the suck button's label shown: 0 suck, 1 stop
     Ref<AudioSource> audioSource;
 };
 

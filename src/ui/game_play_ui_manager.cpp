@@ -59,8 +59,24 @@ UIAnimator* GamePlayUIManager::UpLevelAnimator() const {
 
 bool GamePlayUIManager::paused() const { return Shown(gamePauseUI); }
 
+bool GamePlayUIManager::upLevelOpen() const {
+    const UIAnimator* panel = UpLevelAnimator();
+    return panel && panel->speed > 0.f;
+}
+
 void GamePlayUIManager::OnTick() {
-    // Only where play goes on: not over the win or lose screen, the evolution panel or the loader.
+    // The evolution panel runs on game time: a game sent to the background closes it and pauses, and
+    // Escape (or a pad's Start) backs out of it to the HUD.
+    if (upLevelOpen() && !paused()) {
+        if (Input::focusLost()) {
+            UpLevel();
+            GamePause();
+        } else if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::PadStart)) {
+            UpLevel();
+        }
+        return;
+    }
+    // Only where play goes on: not over the win or lose screen or the loader.
     const bool playing = Shown(gamePlayUI) || paused();
     if (!playing) return;
     if (Input::focusLost() && !paused())

@@ -46,6 +46,8 @@ public:
 
     bool pausePending() const { return pausePending_; }
     bool paused() const;
+    // The evolution panel is open (or opening).
+    bool upLevelOpen() const;
 
     void OnCreate() override;
     void OnTick() override;

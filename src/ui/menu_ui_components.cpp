@@ -1,6 +1,7 @@
 #include "ui/menu_ui_components.h"
 
 #include "core/save_game.h"
+#include "platform/host/host_bridge.h"
 #include "platform/ui/button.h"
 #include "ui/async_load_scene.h"
 #include "ui/load_scene_ui.h"
@@ -16,6 +17,8 @@ namespace ph {
 void MoreInfo::OnStart() {
     if (Button* button = GetComponent<Button>()) button->onClick.AddListener([this] { WatchMoreInfo(); });
 }
+
+void MoreInfo::WatchMoreInfo() { HostBridge::Current().Call("MoreGame"); }
 
 void RegisterMenuUiComponents(TypeRegistry& registry) {
     registry.Add<MainMenuUIManager>("MainMenuUIManager");

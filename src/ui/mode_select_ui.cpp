@@ -15,6 +15,7 @@ void ModeSelectUI::Describe(TypeBuilder<ModeSelectUI>& t) {
         .Field("confirmTipUI", &ModeSelectUI::confirmTipUI)
         .Field("continueGameButton", &ModeSelectUI::continueGameButton)
         .Field("newGameButton", &ModeSelectUI::newGameButton)
+        .Field("closeConfirmButton", &ModeSelectUI::closeConfirmButton)
         .Field("lockMode2", &ModeSelectUI::lockMode2);
 }
 
@@ -23,6 +24,7 @@ void ModeSelectUI::OnStart() {
     if (mode2Button) mode2Button->onClick.AddListener([this] { Mode(2); });
     if (continueGameButton) continueGameButton->onClick.AddListener([this] { ContinueGame(); });
     if (newGameButton) newGameButton->onClick.AddListener([this] { NewGame(); });
+    if (closeConfirmButton) closeConfirmButton->onClick.AddListener([this] { CloseConfirm(); });
 }
 
 void ModeSelectUI::OnEnable() {
@@ -49,6 +51,11 @@ void ModeSelectUI::NewGame() {
     SaveGame::DeleteGameSave(ModeNumber(GameModeState::gameMode));
     GameLoad::loadGame = false;
     LoadChosenMode();
+}
+
+void ModeSelectUI::CloseConfirm() {
+    // The save stays as it is; the mode chosen is chosen again with the next mode button.
+    if (confirmTipUI) confirmTipUI->SetActive(false);
 }
 
 void ModeSelectUI::LoadChosenMode() {

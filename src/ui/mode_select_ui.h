@@ -20,13 +20,15 @@ public:
     Ref<GameObject> confirmTipUI;        // the continue-or-new-game dialog
     Ref<Button> continueGameButton;
     Ref<Button> newGameButton;
-    Ref<GameObject> lockMode2;  // over the mode 2 button until mode 2 is unlocked
+    Ref<Button> closeConfirmButton;  // closes the dialog: back to the choice of mode
+    Ref<GameObject> lockMode2;       // over the mode 2 button until mode 2 is unlocked
 
     static void Describe(TypeBuilder<ModeSelectUI>& t);
 
     void Mode(int mode);
     void ContinueGame();
     void NewGame();
+    void CloseConfirm();
 
     void OnStart() override;
     // A reopened selection shows no dialog left over from before.

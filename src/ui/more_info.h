@@ -1,5 +1,6 @@
 #pragma once
-// A "more" button of the menu: bound to an operation that has nothing to show yet.
+// The menu's "more" button: asks the host for its page of more games (a phone's host shows it; the
+// desktop's only logs the call).
 
 #include "platform/scene/component.h"
 #include "platform/scene/reflection.h"
@@ -10,7 +11,7 @@ class MoreInfo : public Component {
 public:
     static void Describe(TypeBuilder<MoreInfo>&) {}
     void OnStart() override;
-    void WatchMoreInfo() {}
+    void WatchMoreInfo();
 };
 
 }  // namespace ph

@@ -4,9 +4,11 @@
 #include "core/game_event.h"
 #include "core/game_manager.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/time.h"
 #include "player/player_controller.h"
 #include "player/player_manager.h"
 #include "ui/game_play_ui_manager.h"
+#include "ui/on_button_pressed.h"
 
 #include <string>
 
@@ -94,7 +96,14 @@ void UpLevelUI::OnStart() {
     for (auto& row : levelUps) row = {kStepCosts[0], kStepCosts[1], kStepCosts[2]};
     for (size_t i = 0; i < itmeButton.size() && i < 4; ++i)
         if (Button* b = itmeButton[i].get())
-            b->onClick.AddListener([this, i] { SpendBlood(static_cast<int>(i)); });
+            b->onClick.AddListener([this, i] {
+                // A tap spends one unit; a hold has spent its units while held.
+                if (repeated_[i]) {
+                    repeated_[i] = false;
+                    return;
+                }
+                SpendBlood(static_cast<int>(i));
+            });
     if (Button* b = upLevelButton.get()) b->onClick.AddListener([this] { UpLevel(); });
 }
 
@@ -155,12 +164,43 @@ void UpLevelUI::UpLocalLevel(int local) {
     StepDone();
 }
 
+void UpLevelUI::UpdateItemButtons(const int (&stocks)[4]) {
+    const float dt = Time::deltaTime();
+    for (size_t i = 0; i < itmeButton.size() && i < 4; ++i) {
+        Button* b = itmeButton[i].get();
+        if (!b) continue;
+        // An empty stock shows its button greyed out (and a tap on it does nothing).
+        b->interactable = stocks[i] > 0;
+        const OnButtonPressed* held = b->GetComponent<OnButtonPressed>();
+        if (!held || !held->isDown) {
+            // The release's click (delivered before the ticks) has seen the flag by now.
+            heldFor_[i] = 0.f;
+            repeated_[i] = false;
+            continue;
+        }
+        const float before = heldFor_[i];
+        heldFor_[i] += dt;
+        if (heldFor_[i] < kRepeatDelay) continue;
+        // Units due since the delay ran out, one per interval (several in a long frame).
+        const auto due = [](float t) { return static_cast<int>((t - kRepeatDelay) / kRepeatInterval) + 1; };
+        const int units = due(heldFor_[i]) - (before < kRepeatDelay ? 0 : due(before));
+        for (int n = 0; n < units; ++n) {
+            repeated_[i] = true;
+            SpendBlood(static_cast<int>(i));
+        }
+    }
+}
+
 void UpLevelUI::OnTick() {
     if (const PlayerManager* pm = player()) {
         const int stocks[4] = {pm->smokingGirlCount, pm->smokingWomanCount, pm->smokingManCount,
                                pm->smokingExpertCount};
+        UpdateItemButtons(stocks);
+        // What is left after this frame's spending.
+        const int left[4] = {pm->smokingGirlCount, pm->smokingWomanCount, pm->smokingManCount,
+                             pm->smokingExpertCount};
         for (size_t i = 0; i < itmes.size() && i < 4; ++i)
-            if (Text* t = itmes[i].get()) t->text = std::to_string(stocks[i]);
+            if (Text* t = itmes[i].get()) t->text = std::to_string(left[i]);
     }
     if (toSuperLevel_) {
         if (Button* b = upLevelButton.get(); b && b->gameObject().activeSelf() == superLevel)

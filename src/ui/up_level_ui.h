@@ -51,11 +51,16 @@ public:
     }
     bool toSuperLevel() const { return toSuperLevel_; }
 
+    // A held item button spends on its own after this long, one unit every kRepeatInterval.
+    static constexpr float kRepeatDelay = 0.4f;
+    static constexpr float kRepeatInterval = 0.06f;
+
 private:
     void ApplyLevel(int row);
     void ColourMarker(int track);
     void StepDone();
     void UpdateLevelButton();
+    void UpdateItemButtons(const int (&stocks)[4]);
 
     Ref<UIAnimator> animator;
     PlayerManager* player() const;
@@ -65,6 +70,10 @@ private:
     std::array<std::array<int, 3>, 3> levelUps{};
     bool toSuperLevel_ = false;
     bool superLevel = false;
+    // Per item button: how long it has been held, and whether the hold has spent (its click then
+    // spends nothing more).
+    std::array<float, 4> heldFor_{};
+    std::array<bool, 4> repeated_{};
 };
 
 }  // namespace ph

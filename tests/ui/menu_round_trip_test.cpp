@@ -16,6 +16,7 @@
 #include "platform/render/screen.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
+#include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -28,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -219,6 +222,17 @@ TEST_F(MenuRoundTrip, NewGameSaveMenuAndContinueFindTheGameAsSaved) {
     EXPECT_EQ(AudioManager::instance->sound, 0);
     EXPECT_EQ(GameManager::instance, nullptr);
 
+    // The dialog's back control leads back to the choice of mode and keeps the save.
+    ChooseMode(1, "Back");
+    EXPECT_FALSE(Shown("MenuCanvas/ModeSelectUI/ConfirmTipUI"));
+    EXPECT_TRUE(Shown("MenuCanvas/ModeSelectUI"));
+    Frames(30);
+    EXPECT_EQ(scene.name(), "MainMenu");
+    EXPECT_FALSE(Shown("LoadSceneUI"));
+    EXPECT_TRUE(SaveGame::HasGameSave(1));
+    Tap("MenuCanvas/ModeSelectUI/Back");
+    ASSERT_TRUE(Shown("MenuCanvas/MainMenuUI"));
+
     ChooseMode(1, "Continue");
     ThroughLoadingScreen("GameMode1");
     const Game got = Read();
@@ -307,10 +321,12 @@ TEST_F(MenuRoundTrip, TheBackControlTheHostButtonsAndTheMusicSwitch) {
     EXPECT_TRUE(music->isPlaying());
 
     Tap("MenuCanvas/MainMenuUI/Corner/KeFu");
+    Tap("MenuCanvas/MainMenuUI/Corner/More");
     Tap("MenuCanvas/MainMenuUI/Corner/Quit");
-    ASSERT_EQ(host.calls().size(), 2u);
+    ASSERT_EQ(host.calls().size(), 3u);
     EXPECT_EQ(host.calls()[0].method, "KeFu");
-    EXPECT_EQ(host.calls()[1].method, "QuitGame");
+    EXPECT_EQ(host.calls()[1].method, "MoreGame") << "more games, from the host";
+    EXPECT_EQ(host.calls()[2].method, "QuitGame");
 
     // The language switch: the whole screen, the button itself included, in the other language.
     const Text* start = scene.FindByPath("MenuCanvas/MainMenuUI/StartGame/Label")->GetComponent<Text>();
@@ -328,6 +344,34 @@ TEST_F(MenuRoundTrip, TheBackControlTheHostButtonsAndTheMusicSwitch) {
     Tap("MenuCanvas/ModeSelectUI/Back");
     EXPECT_TRUE(Shown("MenuCanvas/MainMenuUI"));
     EXPECT_FALSE(Shown("MenuCanvas/ModeSelectUI"));
+
+    // Every button of the title, the mode selection and its dialog is a thumb's size, 150 units or
+    // more, at 16:9 and at 21:9.
+    const auto buttonsFitAThumb = [&](int expected) {
+        for (const int width : {1920, 2340}) {
+            Screen::SetSize(width, 1080);
+            const float scale =
+                std::sqrt(width / 1920.f);  // the menu's canvas matches width and height alike
+            int buttons = 0;
+            scene.ForEachLiveComponent([&](Component& c) {
+                if (!dynamic_cast<Button*>(&c) || !c.gameObject().activeInHierarchy()) return;
+                const RectTransform* r = c.GetComponent<RectTransform>();
+                if (!r) return;
+                const auto corners = r->worldCorners();
+                const Vec2 extent = glm::abs(Vec2(corners[2] - corners[0]));
+                EXPECT_GE(std::min(extent.x, extent.y), 150.f * scale - 0.5f)
+                    << c.gameObject().name() << " at " << width;
+                ++buttons;
+            });
+            EXPECT_EQ(buttons, expected) << "at " << width;
+        }
+        Screen::SetSize(1920, 1080);
+    };
+    buttonsFitAThumb(7);  // start, sound, music, language, service, more, quit
+    Tap("MenuCanvas/MainMenuUI/StartGame");
+    ASSERT_TRUE(FramesUntil([&] { return Shown("MenuCanvas/ModeSelectUI"); }));
+    scene.FindByPath("MenuCanvas/ModeSelectUI/ConfirmTipUI")->SetActive(true);
+    buttonsFitAThumb(7);  // two modes, the lock over mode 2, back; the dialog's continue, new game and back
 }
 
 }  // namespace

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace ph {
 namespace {
@@ -96,8 +99,12 @@ TEST_F(ScreensTest, MosquitoButtonsDriveTheirOperationsByTouch) {
     EXPECT_TRUE(pm().inSkin);
     EXPECT_EQ(hud->adsorbentButton->image()->sprite, hud->outSkinImg);
     EXPECT_NE(attachFace, hud->outSkinImg);
+    const Text& suckLabel = *hud->smokingButton->transform().GetChild(0)->gameObject().GetComponent<Text>();
+    EXPECT_EQ(suckLabel.text, hud->smokingLabel);
     Tap(*hud->smokingButton);
     EXPECT_TRUE(pm().inSmoking);
+    EXPECT_EQ(suckLabel.text, hud->stopSmokingLabel) << "while sucking, the button says it stops";
+    EXPECT_NE(hud->stopSmokingLabel, hud->smokingLabel);
     test::RunFrames(scene, 30);
     EXPECT_TRUE(hud->eatSlider->activeSelf()) << "the sucking slider shows while sucking";
     const Slider& slider = *hud->eatSlider->GetComponent<Slider>();
@@ -106,6 +113,7 @@ TEST_F(ScreensTest, MosquitoButtonsDriveTheirOperationsByTouch) {
     Tap(*hud->smokingButton);
     EXPECT_FALSE(pm().inSmoking);
     EXPECT_FALSE(hud->eatSlider->activeSelf());
+    EXPECT_EQ(suckLabel.text, hud->smokingLabel);
     Tap(*hud->adsorbentButton);
     EXPECT_FALSE(pm().inSkin);
     EXPECT_EQ(hud->adsorbentButton->image()->sprite, hud->adsorbentSkinImg);
@@ -181,6 +189,131 @@ TEST_F(ScreensTest, CockroachButtonsDriveTheirOperationsByTouch) {
     EXPECT_TRUE(hud->eatButton->isDown);
     Release(*hud->eatButton);
     EXPECT_FALSE(hud->eatButton->isDown);
+    EXPECT_FALSE(hud->eatSlider->activeSelf()) << "nothing to eat, no slider";
+
+    // The jaws on the banana's side: the eat button, and the desktop's eat key alike, show the
+    // eating progress while held.
+    GameObject* banana = scene.Find("Banana1");
+    ASSERT_NE(banana, nullptr);
+    const Transform& bt = banana->transform();
+    const Vec3 side = SafeNormalize(bt.forward());
+    Vec3 at = bt.TransformPoint(Vec3(0.f, 0.018f, 0.02f)) + side * (0.03f + 0.016f);
+    at.y = 0.76f;
+    player.transform().SetPositionAndRotation(
+        at, AngleAxis(std::atan2(-side.x, -side.z) * kRad2Deg, Vec3(0, 1, 0)));
+    player.body->SetVelocity(Vec3(0.f));
+    test::RunSeconds(scene, 0.5f);
+    const Slider& slider = *hud->eatSlider->GetComponent<Slider>();
+    struct Way {
+        const char* how;
+        std::function<void()> press, release;
+    } ways[] = {
+        {"the eat button", [&] { Hold(*hud->eatButton); }, [&] { Release(*hud->eatButton); }},
+        {"the E key", [&] { Frame([] { Input::SetKey(Key::E, true); }); },
+         [&] { Frame([] { Input::SetKey(Key::E, false); }); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.how);
+        way.press();
+        for (int i = 0; i < 30; ++i) Frame([] {});
+        EXPECT_TRUE(hud->eatSlider->activeSelf());
+        EXPECT_GT(slider.value(), 0.f);
+        way.release();
+        Frame([] {});
+        EXPECT_FALSE(hud->eatSlider->activeSelf());
+    }
+}
+
+// A control's box on the screen in pixels: its own rectangle and its descendants'.
+struct Box {
+    std::string name;
+    Vec2 lo{1e9f}, hi{-1e9f};
+    bool Overlaps(const Box& o) const {
+        constexpr float kSlack = 1.f;
+        return lo.x + kSlack < o.hi.x && o.lo.x + kSlack < hi.x && lo.y + kSlack < o.hi.y &&
+               o.lo.y + kSlack < hi.y;
+    }
+};
+
+Box BoxOf(GameObject& root, const std::string& name) {
+    Box b{name};
+    std::vector<Transform*> todo{&root.transform()};
+    while (!todo.empty()) {
+        Transform* t = todo.back();
+        todo.pop_back();
+        if (const RectTransform* r = t->gameObject().GetComponent<RectTransform>())
+            for (const Vec3& c : r->worldCorners()) {
+                b.lo = glm::min(b.lo, Vec2(c));
+                b.hi = glm::max(b.hi, Vec2(c));
+            }
+        for (Transform* child : t->children()) todo.push_back(child);
+    }
+    return b;
+}
+
+TEST_F(ScreensTest, HudControlsNeitherOverlapNorLeaveTheScreenAndButtonsFitAThumbAtPhoneAndDesktopSizes) {
+    const std::vector<std::string> both = {"Health", "WatchAdHp", "Joystick", "EatSlider", "Timer",
+                                           "Tips",   "Pursued",   "Pause",    "ShowTimer"};
+    const std::vector<std::string> mode1 = {"Mode1/FindValue", "Mode1/Attack", "Mode1/Jump", "Mode1/Eat",
+                                            "Mode1/Restry"};
+    const std::vector<std::string> mode2 = {"Mode2/HeartRate0", "Mode2/GirlBlood", "Mode2/WomanBlood",
+                                            "Mode2/ManBlood",   "Mode2/Smoking",   "Mode2/Adsorbent",
+                                            "Mode2/FlyUp",      "Mode2/FlyDown",   "Mode2/UpLevel"};
+    struct Size {
+        int w, h;
+    };
+    for (const GameMode mode : {GameMode::Cockroach, GameMode::Mosquito}) {
+        Load(mode);
+        GameObject& root = hud->gameObject();
+        std::vector<std::string> paths = both;
+        for (const std::string& p : mode == GameMode::Cockroach ? mode1 : mode2) paths.push_back(p);
+        // 16:9 and 21:9 phones held sideways, and the desktop window.
+        for (const Size size : {Size{1920, 1080}, Size{2340, 1080}, Size{1280, 720}}) {
+            SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " mode " +
+                         std::to_string(ModeNumber(mode)));
+            Screen::SetSize(size.w, size.h);
+            std::vector<Box> boxes;
+            for (const std::string& path : paths) {
+                GameObject* o =
+                    root.transform().Find(path) ? &root.transform().Find(path)->gameObject() : nullptr;
+                ASSERT_NE(o, nullptr) << path;
+                boxes.push_back(BoxOf(*o, path));
+                const Box& b = boxes.back();
+                EXPECT_TRUE(b.lo.x >= -0.5f && b.lo.y >= -0.5f && b.hi.x <= size.w + 0.5f &&
+                            b.hi.y <= size.h + 0.5f)
+                    << path << " leaves the screen";
+                // A thumb's size: 150 units of the 1080 the canvas is tall (over 9 mm on a phone).
+                if (o->GetComponent<Button>()) {
+                    const Vec2 extent = b.hi - b.lo;
+                    EXPECT_GE(std::min(extent.x, extent.y), 150.f * size.h / 1080.f - 0.5f)
+                        << path << " is small";
+                }
+            }
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_FALSE(boxes[i].Overlaps(boxes[j]))
+                        << boxes[i].name << " overlaps " << boxes[j].name;
+            // The buttons of the pause panel, the end screens and the evolution panel too.
+            std::vector<std::string> panels = {"GamePauseUI/Panel/Resume", "GamePauseUI/Panel/SaveGame",
+                                               "GamePauseUI/Panel/MainMenu", "GameWinUI/Continue",
+                                               "GameLoseUI/Continue"};
+            if (mode == GameMode::Mosquito)
+                for (const char* b : {"Close", "UpLevel", "WatchAd", "Track0/Spend", "Track1/Spend",
+                                      "Track2/Spend", "Track3/Spend"})
+                    panels.push_back(std::string("UpLevelUI/Panel/") + b);
+            for (const std::string& path : panels) {
+                Transform* t = screens->transform().Find(path);
+                ASSERT_NE(t, nullptr) << path;
+                const Box b = BoxOf(t->gameObject(), path);
+                const Vec2 extent = b.hi - b.lo;
+                EXPECT_GE(std::min(extent.x, extent.y), 150.f * size.h / 1080.f - 0.5f)
+                    << path << " is small";
+            }
+        }
+        Screen::SetSize(1280, 720);
+        scene.Clear(false);
+        test::ResetWorld();
+    }
 }
 
 TEST_F(ScreensTest, HealthFlashesOnAHitAndWhenFoundAndTheGaugeFollowsTheNoticedValue) {
@@ -216,6 +349,17 @@ TEST_F(ScreensTest, HealthFlashesOnAHitAndWhenFoundAndTheGaugeFollowsTheNoticedV
     pm().Found();
     test::RunFrames(scene, 1);
     EXPECT_TRUE(flash.GetCurrentState(0).IsName("UIHpBeFind")) << "found once the hit flash is over";
+
+    // The fill is drawn over its back (a later sibling draws on top), and the gauge's label shows
+    // with the gauge and fades with it.
+    const UiImage& back = *hud->findValueImg[1];
+    ASSERT_EQ(&fill.transform().parent()->gameObject(), &back.transform().parent()->gameObject());
+    EXPECT_GT(fill.transform().GetSiblingIndex(), back.transform().GetSiblingIndex());
+    ASSERT_TRUE(hud->findValueCaption);
+    EXPECT_GT(hud->findValueCaption->alpha(), 0.95f);
+    pm().Fill();
+    test::RunSeconds(scene, 3.f);
+    EXPECT_LT(hud->findValueCaption->alpha(), 0.01f);
 }
 
 TEST_F(ScreensTest, BloodCountersAndHeartRateShowOnlyChanges) {
@@ -257,6 +401,50 @@ TEST_F(ScreensTest, BloodCountersAndHeartRateShowOnlyChanges) {
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(hud->heartRateImg[i]->gameObject().activeSelf(), i == c.image);
     }
+}
+
+TEST_F(ScreensTest, AHeldItemButtonKeepsSpendingAnEmptyOneIsGreyedAndTheHudTellsWhatIsLeft) {
+    Load(GameMode::Mosquito);
+    UpLevelUI& up = panel();
+    pm().smokingWomanCount = 30;
+    test::RunFrames(scene, 2);
+    Text& hudWoman = *hud->beckoningItme[1]->transform().GetChild(0)->gameObject().GetComponent<Text>();
+    EXPECT_EQ(hudWoman.text, "30");
+    Tap(*hud->openeUpLevelUIButton);
+    test::RunSeconds(scene, 0.5f);
+    Button& woman = *up.itmeButton[1];
+    EXPECT_FALSE(up.itmeButton[0]->interactable) << "no girl's blood: greyed out";
+    EXPECT_TRUE(woman.interactable);
+
+    Tap(woman);
+    EXPECT_EQ(pm().smokingWomanCount, 29) << "a tap spends one unit";
+    // Held for a second: after the delay one unit per interval, and the release spends no more.
+    Hold(woman);
+    for (int i = 0; i < 59; ++i) Frame([] {});
+    const int held = pm().smokingWomanCount;
+    const int expected = static_cast<int>((1.f - UpLevelUI::kRepeatDelay) / UpLevelUI::kRepeatInterval);
+    EXPECT_NEAR(29 - held, expected, 1);
+    Release(woman);
+    EXPECT_EQ(pm().smokingWomanCount, held);
+    EXPECT_EQ(up.remainingCost(0, 0), 20 - (30 - held));
+    Tap(woman);
+    EXPECT_EQ(pm().smokingWomanCount, held - 1) << "a tap after a hold spends one unit";
+
+    // Held until the stock runs out: it stops at 0, and greys out.
+    Hold(woman);
+    for (int i = 0; i < 180; ++i) Frame([] {});
+    EXPECT_EQ(pm().smokingWomanCount, 0);
+    EXPECT_FALSE(woman.interactable);
+    Release(woman);
+    pm().smokingWomanCount = 1;
+    test::RunFrames(scene, 1);
+    Tap(woman);
+    EXPECT_EQ(pm().smokingWomanCount, 0) << "the next tap after an emptied hold spends";
+
+    // Back on the HUD, the counter tells the stock left, not the 30 it showed before.
+    Tap(*up.closeButton);
+    test::RunFrames(scene, 1);
+    EXPECT_EQ(hudWoman.text, "0");
 }
 
 TEST_F(ScreensTest, EvolutionCostsTwentyFortySixtyPerTrackAndEachLevelIsBoughtOnce) {
@@ -394,6 +582,22 @@ TEST_F(ScreensTest, TimeFreezesOnlyOnceThePausePanelHasOpenedAndEveryWayBackRest
     screens->GamePlay();
     test::RunFrames(scene, 1);
     PressKey(Key::Escape);
+    EXPECT_TRUE(screens->paused());
+    EXPECT_FALSE(HudShown());
+
+    // Over the evolution panel (which lets time run): Escape backs out of it to the HUD, and losing
+    // the focus closes it and pauses.
+    Tap(*pause().resumeButton);
+    Tap(*hud->openeUpLevelUIButton);
+    ASSERT_TRUE(screens->upLevelOpen());
+    PressKey(Key::Escape);
+    EXPECT_FALSE(screens->upLevelOpen());
+    EXPECT_TRUE(HudShown());
+    EXPECT_FALSE(screens->paused());
+    Tap(*hud->openeUpLevelUIButton);
+    ASSERT_TRUE(screens->upLevelOpen());
+    Frame([] { Input::NotifyFocusLost(); });
+    EXPECT_FALSE(screens->upLevelOpen());
     EXPECT_TRUE(screens->paused());
     EXPECT_FALSE(HudShown());
 

@@ -148,16 +148,17 @@ def title_menu():
         "soundImg": ["SoundOff", "SoundOn"], "musicImg": ["MusicOff", "MusicOn"]}], [
         node("Title", [rect((0.5, 1), pos=(0, -250), size=(1400, 200)), text("Pesthouse", 150)]),
         node("Subtitle", [rect((0.5, 1), pos=(0, -390), size=(1400, 80)), text("害虫之家", 60, [0.95, 0.62, 0.25, 1])]),
-        button("StartGame", "开始游戏", (0, -60), size=(520, 130), font=56),
-        button("Sound", None, (-110, -250), size=(120, 120), color=INK, sprite="SoundOn"),
-        button("Music", None, (110, -250), size=(120, 120), color=INK, sprite="MusicOn"),
+        # Every control a thumb's size: 150 units or more.
+        button("StartGame", "开始游戏", (0, -60), size=(520, 150), font=56),
+        button("Sound", None, (-110, -250), size=(150, 150), color=INK, sprite="SoundOn"),
+        button("Music", None, (110, -250), size=(150, 150), color=INK, sprite="MusicOn"),
         # Names the other language: "English" on the Chinese screen, "中文" on the English one.
-        button("Language", "English", (-150, -80), size=(220, 90), color=BUTTON_DARK,
+        button("Language", "English", (-150, -100), size=(220, 150), color=BUTTON_DARK,
                calls=[call(manager, "Language")], font=40, anchor=(1, 1)),
         node("Corner", [rect((1, 0), pos=(-60, 60), size=(0, 0), pivot=(1, 0))], [
-            button("KeFu", "客服", (-580, 60), size=(220, 90), color=BUTTON_DARK, calls=[call(manager, "KeFu")], font=40),
-            button("More", "更多", (-340, 60), size=(220, 90), color=BUTTON_DARK, extra=[{"type": "MoreInfo"}], font=40),
-            button("Quit", "退出", (-100, 60), size=(220, 90), color=BUTTON_DARK, calls=[call(manager, "QuitGame")],
+            button("KeFu", "客服", (-580, 60), size=(220, 150), color=BUTTON_DARK, calls=[call(manager, "KeFu")], font=40),
+            button("More", "更多", (-340, 60), size=(220, 150), color=BUTTON_DARK, extra=[{"type": "MoreInfo"}], font=40),
+            button("Quit", "退出", (-100, 60), size=(220, 150), color=BUTTON_DARK, calls=[call(manager, "QuitGame")],
                    font=40),
         ]),
     ])
@@ -166,17 +167,20 @@ def title_menu():
 def mode_select():
     manager = "/MainMenuUIManager"
     dialog = node("ConfirmTipUI", [stretch(), image([0, 0, 0, 0.6])], [
-        node("Panel", [rect(size=(1000, 520)), image(PANEL, "RoundedRect")], [
-            node("Question", [rect((0.5, 1), pos=(0, -130), size=(900, 140)), text("发现存档，是否继续游戏？", 56)]),
-            button("Continue", "继续游戏", (-220, -120), size=(380, 120)),
-            button("NewGame", "新游戏", (220, -120), size=(380, 120), color=BUTTON_DARK),
+        node("Panel", [rect(size=(1000, 640)), image(PANEL, "RoundedRect")], [
+            node("Question", [rect((0.5, 1), pos=(0, -100), size=(900, 140)), text("发现存档，是否继续游戏？", 56)]),
+            button("Continue", "继续游戏", (-220, 0), size=(380, 150)),
+            button("NewGame", "新游戏", (220, 0), size=(380, 150), color=BUTTON_DARK),
+            # A way back to the choice of mode, for a player who picked the wrong one.
+            button("Back", "返回", (0, -200), size=(300, 150), color=BUTTON_DARK, font=44),
         ]),
     ], active=False)
     return node("ModeSelectUI", [stretch(), {
         "type": "ModeSelectUI", "mode1Button": MODES + "/Mode1", "mode2Button": MODES + "/Mode2",
         "tipsAsset": ["Mode1Tips", "Mode2Tips"], "confirmTipUI": MODES + "/ConfirmTipUI",
         "continueGameButton": MODES + "/ConfirmTipUI/Panel/Continue",
-        "newGameButton": MODES + "/ConfirmTipUI/Panel/NewGame", "lockMode2": MODES + "/LockMode2"}], [
+        "newGameButton": MODES + "/ConfirmTipUI/Panel/NewGame",
+        "closeConfirmButton": MODES + "/ConfirmTipUI/Panel/Back", "lockMode2": MODES + "/LockMode2"}], [
         node("Heading", [rect((0.5, 1), pos=(0, -170), size=(1200, 140)), text("选择模式", 90)]),
         node("Mode1", [rect(pos=(-380, -20), size=(620, 460)), image(PANEL, "RoundedRect"), {"type": "Button"}], [
             node("Name", [rect((0.5, 1), pos=(0, -110), size=(560, 100)), text("蟑螂模式", 72, [0.95, 0.62, 0.25, 1])]),
@@ -194,7 +198,7 @@ def mode_select():
                            {"type": "Button", "onClickCalls": [call("/AdsManager", "WatchVideoAdGetProp",
                                                                     "UnlockMode2")]}],
              [node("Unlock", [rect((0.5, 0), pos=(0, 70), size=(560, 90)), text("观看广告解锁", 50)])]),
-        button("Back", "返回", (0, -400), size=(320, 100), color=BUTTON_DARK, calls=[call(manager, "GameMainMenu")]),
+        button("Back", "返回", (0, -400), size=(320, 150), color=BUTTON_DARK, calls=[call(manager, "GameMainMenu")]),
         dialog,
     ], active=False)
 

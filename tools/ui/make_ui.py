@@ -131,12 +131,13 @@ def health():
 
 
 def find_gauge():
-    # Image 0 is the fill; all three fade out together once the player is no longer noticed.
+    # Image 0 is the fill, drawn over its back (a later sibling draws on top); the images and the
+    # caption fade out together once the player is no longer noticed.
     return node("FindValue", [rect((0, 1), pos=(40, -116), size=(420, 40), pivot=(0, 1))], [
-        node("Fill", [stretch((-10, -10)), image([1, 0.78, 0.2, 0], "RoundedRect", fillAmount=0)]),
         node("Back", [stretch(), image([0.08, 0.06, 0.05, 0], "RoundedRect")]),
+        node("Fill", [stretch((-10, -10)), image([1, 0.78, 0.2, 0], "RoundedRect", fillAmount=0)]),
         node("Caption", [rect((1, 0.5), pos=(16, 0), size=(200, 48), pivot=(0, 0.5)),
-                         text("警觉", 36, [1, 0.9, 0.6, 1], align=3)]),
+                         text("警觉", 36, [1, 0.9, 0.6, 0], align=3)]),
         node("Eye", [rect((1, 0.5), pos=(110, 0), size=(34, 34)), image([1, 0.78, 0.2, 0], "Circle")]),
     ])
 
@@ -170,18 +171,19 @@ def clock():
     hand = lambda name, length, width, color: node(name, [
         rect((0.5, 0.5), size=(width, length), pivot=(0.5, 0.08)), image(color, "RoundedRect")])
     marks = [node("Mark%d" % h, [rect((0.5, 0.5), pos=(
-        round(100 * __import__("math").sin(h * 3.14159265 / 6), 1),
-        round(100 * __import__("math").cos(h * 3.14159265 / 6), 1)), size=(12, 12)), image(INK, "Circle")])
+        round(88 * __import__("math").sin(h * 3.14159265 / 6), 1),
+        round(88 * __import__("math").cos(h * 3.14159265 / 6), 1)), size=(12, 12)), image(INK, "Circle")])
         for h in range(12)]
-    face = node("Face", [rect((0.5, 0.5), size=(250, 250)), image([0.1, 0.08, 0.07, 0.85], "Circle"),
+    face = node("Face", [rect((0.5, 0.5), size=(220, 220)), image([0.1, 0.08, 0.07, 0.85], "Circle"),
                          {"type": "Timer"}],
                 # Child 0 the minute hand, child 1 the hour hand.
-                [hand("MinuteHand", 105, 10, INK), hand("HourHand", 70, 16, [1, 0.75, 0.4, 1])] + marks)
+                [hand("MinuteHand", 92, 10, INK), hand("HourHand", 62, 16, [1, 0.75, 0.4, 1])] + marks)
     panel = anim([
         state("Hidden", 0.05, [key(0, 0), key(0.05, 0)]),
         state("UIShowTimer", 5.0, [key(0, 0, 0.8), key(0.3, 1, 1), key(4.5, 1, 1), key(5.0, 0, 1)]),
     ], default="Hidden")
-    return node("Timer", [rect((1, 1), pos=(-40, -190), size=(260, 260), pivot=(1, 1)), panel], [face],
+    # Under the top-right buttons and clear of the action buttons below it.
+    return node("Timer", [rect((1, 1), pos=(-40, -180), size=(230, 230), pivot=(1, 1)), panel], [face],
                 comment="the clock panel: shown for a few seconds by the clock button")
 
 
@@ -195,7 +197,8 @@ def joystick():
 
 
 def slider():
-    return node("EatSlider", [rect((0.5, 0), pos=(0, 330), size=(720, 40)), image(DARK, "RoundedRect"),
+    # Narrow enough to stay clear of the eat and fly-up buttons on a 16:9 screen.
+    return node("EatSlider", [rect((0.5, 0), pos=(0, 330), size=(560, 40)), image(DARK, "RoundedRect"),
                               {"type": "Slider", "interactable": False, "fillRect": "EatSlider/Fill/Bar"}], [
         node("Fill", [stretch((-12, -12))], [
             node("Bar", [stretch(), image([0.95, 0.55, 0.25, 1], "RoundedRect")])]),
@@ -211,7 +214,12 @@ def hud():
         button("Eat", br, (-520, 430), (180, 180), "吃", 64, held=True),
         button("Restry", br, (-230, 560), (160, 160), "翻身", 44),
         # Over the restore button until a rewarded advert unlocks it for good; a touch asks for that advert.
-        button("LockRestry", br, (-230, 560), (160, 160), "锁", 52, sprite="Circle", color=[0.1, 0.1, 0.1, 0.85]),
+        # It names what it covers and how to open it.
+        node("LockRestry", [rect(br, pos=(-230, 560), size=(160, 160)), image([0.1, 0.1, 0.1, 1], "Circle", raycast=True),
+                            {"type": "Button"}], [
+            node("Label", [rect((0.5, 0.5), pos=(0, 16), size=(150, 50)), text("翻身", 34, [0.75, 0.72, 0.68, 1])]),
+            node("Unlock", [rect((0.5, 0.5), pos=(0, -30), size=(150, 34)), text("看广告解锁", 26, [1, 0.85, 0.4, 1])]),
+        ]),
     ], comment="the cockroach's controls")
     mode2 = node("Mode2", [stretch()], heart_rates() + blood_counters() + [
         button("Smoking", br, (-260, 250), (250, 250), "吸血", 64, color=ACCENT),
@@ -220,7 +228,8 @@ def hud():
         button("FlyDown", br, (-580, 160), (180, 180), "下降", 48, held=True),
         button("UpLevel", (1, 1), (-490, -90), (160, 160), "进化", 48, color=[0.45, 0.2, 0.55, 0.9]),
     ], comment="the mosquito's controls")
-    tips = node("Tips", [rect((0.5, 1), pos=(0, -200), size=(1100, 110), pivot=(0.5, 1)),
+    # Below the status rows also while it slides in from 24 units higher.
+    tips = node("Tips", [rect((0.5, 1), pos=(0, -210), size=(1100, 110), pivot=(0.5, 1)),
                          image(DARK, "RoundedRect"),
                          anim([state("UIShowTips", 3.0, [key(0, 0, 0.96, (0, 24)), key(0.3, 1), key(2.6, 1),
                                                          key(3.0, 0, None, (0, 12))])])],
@@ -236,11 +245,13 @@ def hud():
         "hpImg": "Health/Bar", "hpNumText": "Health/HpNum", "hpAnima": "Health",
         "eatSlider": "EatSlider",
         "findValueImg": ["Mode1/FindValue/Fill", "Mode1/FindValue/Back", "Mode1/FindValue/Eye"],
+        "findValueCaption": "Mode1/FindValue/Caption",
         "pursuedPlane": "Pursued", "tipsAnima": "Tips", "tipsText": "Tips/TipsText",
         "showTimerButton": "ShowTimer", "timer": "Timer",
         "smokingButton": "Mode2/Smoking", "flyUpButton": "Mode2/FlyUp", "flyDownButton": "Mode2/FlyDown",
         "adsorbentButton": "Mode2/Adsorbent", "adsorbentSkinImg": "Circle", "outSkinImg": "RoundedRect",
         "adsorbentSkinLabel": "吸附", "outSkinLabel": "脱离",
+        "smokingLabel": "吸血", "stopSmokingLabel": "停止",
         "openeUpLevelUIButton": "Mode2/UpLevel",
         "heartRateImg": ["Mode2/HeartRate0", "Mode2/HeartRate1", "Mode2/HeartRate2"],
         "beckoningItme": ["Mode2/GirlBlood", "Mode2/WomanBlood", "Mode2/ManBlood"],
@@ -249,8 +260,9 @@ def hud():
     }
     return node("GamePlayUI", [canvas(10), stretch(), fields, {"type": "AudioSource", "loop": True}], [
         health(),
-        # Beside the health bar: a rewarded advert heals fully (the screens bind it to their AdsManager).
-        button("WatchAdHp", (0, 1), (790, -68), (260, 80), "看广告回血", 36, sprite="RoundedRect"),
+        # Under the health and status rows, a thumb's size: a rewarded advert heals fully (the screens
+        # bind it to their AdsManager).
+        button("WatchAdHp", (0, 1), (180, -280), (280, 150), "看广告回血", 40, sprite="RoundedRect"),
         joystick(), slider(), mode1, mode2, clock(), tips, pursued,
         button("Pause", (1, 1), (-110, -90), (150, 150), "II", 56),
         button("ShowTimer", (1, 1), (-300, -90), (150, 150), "时钟", 40),
@@ -265,7 +277,7 @@ def dim(alpha=0.55):
 
 
 def panel_button(name, y, caption, color=BUTTON, calls=None, width=560):
-    return button(name, (0.5, 0.5), (0, y), (width, 130), caption, 52, sprite="RoundedRect", color=color,
+    return button(name, (0.5, 0.5), (0, y), (width, 150), caption, 52, sprite="RoundedRect", color=color,
                   calls=calls)
 
 
@@ -279,9 +291,9 @@ def pause():
         dim(),
         node("Panel", [rect((0.5, 0.5), size=(760, 720)), image([0.12, 0.1, 0.09, 0.95], "RoundedRect")], [
             node("Title", [rect((0.5, 1), pos=(0, -60), size=(600, 100), pivot=(0.5, 1)), text("游戏暂停", 72)]),
-            panel_button("Resume", 90, "继续游戏", ACCENT),
-            panel_button("SaveGame", -60, "保存游戏"),
-            panel_button("MainMenu", -210, "主菜单"),
+            panel_button("Resume", 100, "继续游戏", ACCENT),
+            panel_button("SaveGame", -70, "保存游戏"),
+            panel_button("MainMenu", -240, "主菜单"),
         ]),
     ], active=False, comment="the pause panel; time stops once UIPauseButton has played through")
 
@@ -305,25 +317,27 @@ def up_level():
     ]
     cost_text = {0: 2, 1: 1, 2: 0}
     children = [node("Title", [rect((0.5, 1), pos=(0, -40), size=(800, 100), pivot=(0.5, 1)), text("进化", 72)]),
-                button("Close", (1, 1), (-80, -80), (120, 120), "关闭", 40, color=[0.3, 0.1, 0.1, 0.9])]
+                button("Close", (1, 1), (-100, -100), (150, 150), "关闭", 44, color=[0.3, 0.1, 0.1, 0.9])]
     for row, (track, item, caption) in enumerate(rows + [(None, 3, "特殊血液（专家）")]):
-        y = 210 - row * 150
+        y = 250 - row * 165
         kids = [
             node("Caption", [rect((0, 0.5), pos=(40, 0), size=(460, 100), pivot=(0, 0.5)), text(caption, 44, align=3)]),
             node("StockCaption", [rect((0.5, 0.5), pos=(-40, 0), size=(150, 100)), text("库存", 36, [0.8, 0.8, 0.8, 1])]),
             node("Stock", [rect((0.5, 0.5), pos=(60, 0), size=(120, 100)), text("0", 48)]),
-            button("Spend", (1, 0.5), (-120, 0), (200, 110), "注入", 44, sprite="RoundedRect", color=ACCENT),
+            # Held, it keeps spending: a step takes up to 60 units.
+            button("Spend", (1, 0.5), (-140, 0), (240, 150), "注入", 48, sprite="RoundedRect", color=ACCENT,
+                   held=True),
         ]
         if track is not None:
             kids += [
                 node("Marker", [rect((0.5, 0.5), pos=(-200, 0), size=(56, 56)),
                                 image([0.35, 0.35, 0.35, 1], "Circle")]),
-                node("CostCaption", [rect((1, 0.5), pos=(-420, 0), size=(120, 100)), text("还需", 36, [0.8, 0.8, 0.8, 1])]),
-                node("Cost", [rect((1, 0.5), pos=(-320, 0), size=(110, 100)), text("20", 48, [1, 0.85, 0.5, 1])]),
+                node("CostCaption", [rect((1, 0.5), pos=(-450, 0), size=(120, 100)), text("还需", 36, [0.8, 0.8, 0.8, 1])]),
+                node("Cost", [rect((1, 0.5), pos=(-345, 0), size=(110, 100)), text("20", 48, [1, 0.85, 0.5, 1])]),
             ]
-        children.append(node("Track%d" % row, [rect((0.5, 0.5), pos=(0, y), size=(1400, 130)),
+        children.append(node("Track%d" % row, [rect((0.5, 0.5), pos=(0, y), size=(1400, 150)),
                                                 image([0.2, 0.17, 0.15, 0.9], "RoundedRect")], kids))
-    children.append(button("UpLevel", (0.5, 0), (0, 110), (520, 140), "进化！", 60, sprite="RoundedRect",
+    children.append(button("UpLevel", (0.5, 0), (0, 100), (520, 150), "进化！", 60, sprite="RoundedRect",
                            color=[0.45, 0.2, 0.55, 0.95], active=False))
     children.append(node("LevelTips", [rect((0.5, 0.5), pos=(0, 0), size=(900, 160)),
                                        anim([state("Idle", 0.1, [key(0, 0)]),
@@ -342,7 +356,9 @@ def up_level():
                                              "texts": ["UpLevelUI/Panel/WatchAdGetProp/Amount%d" % i for i in range(3)]}],
                          [node("Title", [rect((0.5, 1), pos=(0, -20), size=(800, 80), pivot=(0.5, 1)),
                                          text("获得血液！", 60)])] + captions + granted, active=False))
-    children.append(button("WatchAd", (0, 0), (260, 110), (420, 120), "看广告得血液", 44, sprite="RoundedRect",
+    # Top left, clear of the panel's rounded corner and of the level button at the bottom.
+    children.append(button("WatchAd", (0, 1), (380, -100), (400, 150), "看广告得血液", 44, sprite="RoundedRect",
+                           color=[0.16, 0.4, 0.22, 0.95],
                            calls=[{"target": "", "method": "WatchVideoAdGetProp", "argument": "AddBlood"}]))
     # track row index by track number
     # Paths from the screens' root, which holds the panel.
@@ -361,7 +377,7 @@ def up_level():
     assert [cost_text[t] for t in (2, 1, 0)] == [0, 1, 2]
     slide = anim([state("UIShowUpLevel", 0.35, [key(0, 0, 1, (0, -1300)), key(0.35, 1, 1, (0, 0))])])
     return node("UpLevelUI", [canvas(20), stretch(), slide, fields], [
-        node("Panel", [rect((0.5, 0.5), size=(1560, 960)), image([0.1, 0.08, 0.08, 0.96], "RoundedRect", raycast=True)],
+        node("Panel", [rect((0.5, 0.5), size=(1560, 1040)), image([0.1, 0.08, 0.08, 0.96], "RoundedRect", raycast=True)],
              children),
     ], comment="the evolution panel; closed, it waits below the screen")
 

@@ -8,9 +8,16 @@
 #include "platform/scene/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ph {
 namespace {
+
+// Bit for bit: a different zero or NaN is a change.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 std::string ObjectPath(const Transform& t) {
     std::string path = t.gameObject().name();
@@ -268,7 +275,10 @@ void Animator::Advance(float dt) {
     if (!EnsureController() || playback_ || !std::isfinite(dt)) return;
     const float scaled = dt * speed;
     for (size_t i = 0; i < layers_.size(); ++i) UpdateLayer(i, scaled);
-    if (posingEnabled_) PoseBones();
+    if (!posingEnabled_) return;
+    if (++framesSincePose_ < poseInterval && bonesBound_) return;
+    framesSincePose_ = 0;
+    PoseBones();
 }
 
 bool Animator::ExitTimeReached(const AnimatorState& state, float before, float after, float exitTime,
@@ -420,8 +430,13 @@ void Animator::PoseBones() {
         Transform* t = bones_[i].transform.get();
         if (!t) continue;
         const unsigned char channels = controller_->boneChannels[i];
-        if (channels & AnimatorController::kRotation) t->SetLocalRotation(pose_[i].rotation);
-        if (channels & AnimatorController::kPosition) t->SetLocalPosition(pose_[i].position);
+        // A bone the clip holds where it already is stays untouched, so nothing below it (its hit
+        // volumes) is told it moved.
+        if ((channels & AnimatorController::kRotation) &&
+            !SameBits(glm::normalize(pose_[i].rotation), t->localRotation()))
+            t->SetLocalRotation(pose_[i].rotation);
+        if ((channels & AnimatorController::kPosition) && !SameBits(pose_[i].position, t->localPosition()))
+            t->SetLocalPosition(pose_[i].position);
     }
 }
 

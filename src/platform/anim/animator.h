@@ -20,6 +20,12 @@
 // further layer replaces what its current state animates, mixed in by the layer's weight. Headless
 // runs may switch posing off process-wide; state and time still advance.
 //
+// A pose depends on state, time, parameters and weights alone, never on the last pose, so posing
+// only every poseInterval-th frame (state and time still advance every frame) leaves each posed
+// frame exactly as it would have been; in between the bones hold the last pose. Game code thins
+// posing where nothing can see the difference: with no renderer in the process (unwatched), a
+// character far from anything that could touch its bones or look out of its eyes.
+//
 // Unknown state, parameter or layer names are ignored with one debug log line per animator and name.
 
 #include "platform/scene/component.h"
@@ -54,6 +60,7 @@ class Animator : public Component {
 public:
     std::string controller;  // authored: controller name, loaded from AnimatorControllerLibrary::Global()
     float speed = 1.f;       // playback rate of every layer; negative plays backwards
+    int poseInterval = 1;    // frames from one posing to the next; back to 1, the next frame poses
 
     static void Describe(TypeBuilder<Animator>& t);
 
@@ -100,6 +107,9 @@ public:
 
     static void SetPosingEnabled(bool enabled) { posingEnabled_ = enabled; }
     static bool posingEnabled() { return posingEnabled_; }
+    // No renderer draws any bones in this process (a headless run).
+    static void SetUnwatched(bool unwatched) { unwatched_ = unwatched; }
+    static bool unwatched() { return unwatched_; }
 
     void OnCreate() override;
     void OnTick() override;
@@ -148,9 +158,11 @@ private:
     std::vector<Bone> bones_;
     bool bonesBound_ = false;
     bool playback_ = false;
+    int framesSincePose_ = 0;
     Pose pose_, layerPose_, fadePose_, blendPose_;
 
     static inline bool posingEnabled_ = true;
+    static inline bool unwatched_ = false;
 };
 
 }  // namespace ph

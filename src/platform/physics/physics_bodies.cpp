@@ -298,7 +298,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         shape->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 h = (hi - lo) * 0.5f;
         const float r = std::max(std::min(h.x(), std::min(h.y(), h.z())), kMinExtent);
-        body.setCcdMotionThreshold(0.5f * r);
+        // Sweeps only for a step longer than the half-size: a shorter one cannot carry the centre
+        // past a surface, so the discrete contact pushes the body back out the way it came. A
+        // creature pressed onto its wall (a spider's grip, gravity at rest) is not swept every step.
+        body.setCcdMotionThreshold(r);
         body.setCcdSweptSphereRadius(0.8f * r);
     }
     uint32_t layers = 0;

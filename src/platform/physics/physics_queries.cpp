@@ -17,8 +17,8 @@ struct RayHitRecord {
 
 class RayCollector : public btCollisionWorld::RayResultCallback {
 public:
-    RayCollector(const Vec3& origin, uint32_t mask, bool closestOnly)
-        : origin_(origin), mask_(mask), closestOnly_(closestOnly) {
+    RayCollector(const Vec3& origin, uint32_t mask, bool closestOnly, const RaySkip* skip = nullptr)
+        : origin_(origin), mask_(mask), closestOnly_(closestOnly), skip_(skip) {
         // The default subsimplex cast misses centimetre rays against metre-sized boxes.
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
@@ -28,11 +28,16 @@ public:
         return tag && !tag->trigger && (tag->layers & mask_);
     }
 
+    // A collider no hit on could count: the walk need not cast at it.
+    bool Rejects(const ColliderEntry* e) const {
+        return !e || e->collider->isTrigger || !(LayerBit(e->key.layer) & mask_) ||
+               (skip_ && (*skip_)(*e->collider));
+    }
+
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderEntry* e = ResolveCollider(r.m_collisionObject, index);
-        if (!e || e->collider->isTrigger || !(LayerBit(e->key.layer) & mask_) || ContainsOrigin(e))
-            return m_closestHitFraction;
+        if (Rejects(e) || ContainsOrigin(e)) return m_closestHitFraction;
         RayHitRecord hit;
         hit.entry = e;
         hit.fraction = r.m_hitFraction;
@@ -60,6 +65,7 @@ private:
     Vec3 origin_;
     uint32_t mask_;
     bool closestOnly_;
+    const RaySkip* skip_;
     std::vector<std::pair<const ColliderEntry*, bool>> containsCache_;
 };
 
@@ -195,17 +201,32 @@ bool CastRay(const btCollisionShape& shape, const btTransform& pose, const btVec
     const btMatrix3x3& basis = pose.getBasis();
     const btVector3 o = (from - pose.getOrigin()) * basis;
     const btVector3 e = (to - pose.getOrigin()) * basis;
+    // Every point the advancement tries lies on the segment: one that never comes within the
+    // tolerance of the ball round the shape never finds a hit (the slack covers rounding).
+    const btVector3 d = e - o;
+    const float len2 = d.length2();
+    const float along = len2 > 0.f ? std::clamp(-o.dot(d) / len2, 0.f, 1.f) : 0.f;
+    const float reach = (core.length() + margin + kCastTolerance) * 1.001f + 1e-5f;
+    if ((o + d * along).length2() > reach * reach) {
+        hit = false;
+        return true;
+    }
     btVector3 n;
     hit = CastAtCore(o, e, core, margin, t, n);
     if (hit) normal = (basis * n).normalized();
     return true;
 }
 
+bool IsCastHere(const btCollisionShape& shape) {
+    const int type = shape.getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
 // The broadphase walk of btCollisionWorld::rayTest with the casts above in front of Bullet's
 // per-object test.
 class RayWalker : public btBroadphaseRayCallback {
 public:
-    RayWalker(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+    RayWalker(const btVector3& from, const btVector3& to, RayCollector& result)
         : from_(from), to_(to), result_(result) {
         fromPose_.setIdentity();
         fromPose_.setOrigin(from);
@@ -249,6 +270,10 @@ private:
     // False when the shape is not one of the kinds cast here.
     bool Report(const btCollisionObject* object, const btCollisionShape& shape, const btTransform& pose,
                 int child) {
+        // A human's eye sits inside its own body's box: its sight line would cast at every part of
+        // the body only to pass over each. What cannot count is not cast at.
+        if (IsCastHere(shape) && result_.Rejects(static_cast<ColliderEntry*>(shape.getUserPointer())))
+            return true;
         bool hit = false;
         float t = 1.f;
         btVector3 normal;
@@ -264,7 +289,7 @@ private:
 
     btVector3 from_, to_;
     btTransform fromPose_, toPose_;
-    btCollisionWorld::RayResultCallback& result_;
+    RayCollector& result_;
 };
 
 bool RayArgs(const Vec3& origin, const Vec3& direction, float& maxDistance, Vec3& unit) {
@@ -297,6 +322,93 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
         [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
     if (hit) *hit = MakeHit(*best, origin, to);
     return true;
+}
+
+bool PhysicsWorld::RaycastFirst(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                const RaySkip& skip, RaycastHit* hit, uint32_t layerMask) {
+    Vec3 unit;
+    if (!RayArgs(origin, direction, maxDistance, unit)) return false;
+    impl_->SyncForQuery();
+    const Vec3 to = origin + unit * maxDistance;
+    RayCollector collector(origin, layerMask, true, &skip);
+    RayWalker walker(ToBt(origin), ToBt(to), collector);
+    impl_->broadphase.rayTest(ToBt(origin), ToBt(to), walker);
+    if (collector.hits.empty()) return false;
+    const auto best = std::min_element(
+        collector.hits.begin(), collector.hits.end(),
+        [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
+    if (hit) *hit = MakeHit(*best, origin, to);
+    return true;
+}
+
+void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& ends, const RaySkip& skip,
+                                   std::vector<std::optional<RaycastHit>>& hits, uint32_t layerMask) {
+    hits.assign(ends.size(), std::nullopt);
+    impl_->SyncForQuery();
+    struct Ray {
+        size_t index;
+        Vec3 to;
+    };
+    std::vector<Ray> rays;
+    btVector3 lo = ToBt(origin), hi = ToBt(origin);
+    for (size_t i = 0; i < ends.size(); ++i) {
+        Vec3 unit;
+        float length = glm::length(ends[i] - origin);
+        if (!RayArgs(origin, ends[i] - origin, length, unit)) continue;
+        const Vec3 to = origin + unit * length;
+        rays.push_back({i, to});
+        lo.setMin(ToBt(to));
+        hi.setMax(ToBt(to));
+    }
+    if (rays.empty()) return;
+    // One walk of each tree for the box around all the rays, in the order a ray's own walk goes
+    // (both take the second child first); then each ray meets the leaves its own walk would reach.
+    // A millimetre more, so rounding at the box's faces never drops a leaf a ray's walk would keep.
+    const btVector3 grow(0.001f, 0.001f, 0.001f);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo - grow, hi + grow);
+    struct Leaves : btDbvt::ICollide {
+        std::vector<const btDbvtNode*> nodes;
+        void Process(const btDbvtNode* n) override { nodes.push_back(n); }
+    } leaves;
+    for (btDbvt& set : impl_->broadphase.m_sets) set.collideTV(set.m_root, box, leaves);
+    for (const Ray& ray : rays) {
+        RayCollector collector(origin, layerMask, true, &skip);
+        const btVector3 from = ToBt(origin), to = ToBt(ray.to);
+        RayWalker walker(from, to, collector);
+        for (const btDbvtNode* n : leaves.nodes) {
+            const btVector3 bounds[2] = {n->volume.Mins(), n->volume.Maxs()};
+            btScalar tmin = 1.f;
+            if (btRayAabb2(from, walker.m_rayDirectionInverse, walker.m_signs, bounds, tmin, 0.f,
+                           walker.m_lambda_max))
+                walker.process(static_cast<const btBroadphaseProxy*>(n->data));
+        }
+        if (collector.hits.empty()) continue;
+        const auto best = std::min_element(
+            collector.hits.begin(), collector.hits.end(),
+            [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
+        hits[ray.index] = MakeHit(*best, origin, ray.to);
+    }
+}
+
+bool PhysicsWorld::RayMayHit(const RigidBody& body, const Vec3& origin, const Vec3& direction,
+                             float maxDistance) {
+    Vec3 unit;
+    if (!RayArgs(origin, direction, maxDistance, unit)) return false;
+    impl_->SyncForQuery();
+    const auto found = impl_->bodyOf.find(&body);
+    // A body not in the simulation leaves its colliders static: they could be anywhere.
+    if (found == impl_->bodyOf.end() || !found->second || !found->second->inWorld) return true;
+    // The box of the body's leaf in the broadphase tree: the walk of every raycast offers a shape
+    // only when the ray crosses it. Grown a millimetre so rounding never cuts what the walk offers.
+    const auto* proxy = static_cast<const btDbvtProxy*>(found->second->body->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return true;
+    const btVector3 grow(0.001f, 0.001f, 0.001f);
+    const btVector3 lo = proxy->leaf->volume.Mins() - grow, hi = proxy->leaf->volume.Maxs() + grow;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + unit * maxDistance);
+    if (TestPointAgainstAabb2(lo, hi, from)) return true;
+    btScalar lambda = 1.f;
+    btVector3 normal;
+    return btRayAabb(from, to, lo, hi, lambda, normal);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,

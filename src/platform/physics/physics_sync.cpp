@@ -106,7 +106,7 @@ void PhysicsWorld::Impl::UpdateCollider(ColliderEntry& e) {
         e.body->dirty = true;
     } else if (e.moved && !e.body->dirty) {
         btTransform rel;
-        if (RelPose(e, rel) && !Near(rel, e.relPose)) {
+        if (RelPose(e, rel, true) && !Near(rel, e.relPose)) {
             e.relPose = rel;
             MoveMember(*e.body, e);
         }
@@ -114,14 +114,22 @@ void PhysicsWorld::Impl::UpdateCollider(ColliderEntry& e) {
     }
 }
 
-bool PhysicsWorld::Impl::RelPose(ColliderEntry& e, btTransform& out) {
-    btTransform body, shape;
-    if (!BodyFrame(*e.body->rb, body) || !ShapeFrame(*e.collider, shape)) {
+bool PhysicsWorld::Impl::RelPose(ColliderEntry& e, btTransform& out, bool inSync) {
+    BodyEntry& b = *e.body;
+    // A body's frame is the same for all its members while one sync walks them: made once.
+    if (!inSync || b.frameSync != syncCount) {
+        btTransform frame;
+        b.frameOk = BodyFrame(*b.rb, frame);
+        if (b.frameOk) b.frameInverse = frame.inverse();
+        b.frameSync = inSync ? syncCount : 0;
+    }
+    btTransform shape;
+    if (!b.frameOk || !ShapeFrame(*e.collider, shape)) {
         LogOnce(e.warned,
                 "Collider on '" + e.collider->gameObject().name() + "': pose is not finite, ignored");
         return false;
     }
-    out = body.inverse() * shape;
+    out = b.frameInverse * shape;
     return true;
 }
 
@@ -284,7 +292,14 @@ void PhysicsWorld::Impl::FinishCompoundMoves() {
 
 void PhysicsWorld::Impl::Sync(bool stepping) {
     ++syncCount;
-    for (auto& [id, e] : colliders) UpdateCollider(*e);
+    // Most standalone colliders neither moved nor changed: only the others need their objects
+    // updated below, and only those under a body follow it after the step.
+    standaloneWork.clear();
+    for (auto& [id, e] : colliders) {
+        UpdateCollider(*e);
+        if (e->attached && !e->member && (e->needsBuild || !e->shape || e->moved || e->body))
+            standaloneWork.push_back(e.get());
+    }
     FinishCompoundMoves();
     for (auto& [id, b] : bodies) {
         RigidBody& rb = *b->rb;
@@ -302,8 +317,9 @@ void PhysicsWorld::Impl::Sync(bool stepping) {
         UpdateBodyPose(*b, stepping);
     }
     gravityDirty = false;
-    for (auto& [id, e] : colliders)
+    for (ColliderEntry* e : standaloneWork)
         if (e->attached && !e->member) UpdateStandalone(*e);
+    std::erase_if(standaloneWork, [](const ColliderEntry* e) { return !e->body; });
     if (filtersDirty) {
         filtersDirty = false;
         for (auto& [id, e] : colliders)
@@ -363,7 +379,7 @@ void PhysicsWorld::Impl::MarkSynced(BodyEntry& b) {
 
 // Triggers below bodies follow the poses just written back.
 void PhysicsWorld::Impl::FollowBodies() {
-    for (auto& [id, e] : colliders) {
+    for (ColliderEntry* e : standaloneWork) {
         if (!e->attached || e->member || !e->body || !e->inWorld) continue;
         e->moved = e->collider->transform().version() != e->syncedVersion;
         UpdateStandalone(*e);

@@ -108,6 +108,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     s.colliders.erase(it);
     ++s.colliderUnregisters;
     ColliderEntry& e = *gone;
+    std::erase(s.standaloneWork, &e);
     s.Unwatch(e);
     // Out of the simulation first: the body must drop the shape before it is freed.
     if (e.attached && e.member) {

@@ -25,13 +25,18 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ph {
 
 class Collider;
 class RigidBody;
+
+// Which colliders a ray passes over (true: not hit, look further).
+using RaySkip = std::function<bool(const Collider&)>;
 
 constexpr int kIgnoreRaycastLayer = 2;
 constexpr uint32_t kAllLayers = 0xffffffffu;
@@ -66,6 +71,18 @@ public:
     std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
                                        float maxDistance = kMaxRayDistance,
                                        uint32_t layerMask = kDefaultRaycastLayers);
+    // RaycastAll's first hit that skip does not pass over, found without the others.
+    bool RaycastFirst(const Vec3& origin, const Vec3& direction, float maxDistance, const RaySkip& skip,
+                      RaycastHit* hit, uint32_t layerMask = kDefaultRaycastLayers);
+    // RaycastFirst from one origin to each end, in one walk of the broadphase: a camera's rays to
+    // the corners round its far end. hits[i] is the hit towards ends[i], if any.
+    void RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& ends, const RaySkip& skip,
+                         std::vector<std::optional<RaycastHit>>& hits,
+                         uint32_t layerMask = kDefaultRaycastLayers);
+    // False when no raycast along these can hit any collider of the body: the ray misses the
+    // bounds the query walk offers shapes by. Cheap; true says only that a hit is possible (and
+    // is the answer for a body outside the simulation).
+    bool RayMayHit(const RigidBody& body, const Vec3& origin, const Vec3& direction, float maxDistance);
     // Colliders whose shape overlaps the sphere (triggers included unless told otherwise).
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
                                          bool includeTriggers = true);

@@ -121,11 +121,16 @@ struct ColliderEntry {
     BodyEntry* body = nullptr;  // owner; null = static
     bool attached = false;      // placed as a member of `body` or as a standalone object
     bool member = false;        // part of the body's shape (a solid collider under a body)
-    ShapeKey key;
+    // What every sync reads of every collider, together: the rest is read when it moved.
+    bool needsBuild = true;
+    bool moved = false;
+    uint64_t epoch = 0;
+    uint64_t syncedVersion = 0;
     ShapeFields fields;  // what `key` was made from, with keyScale
     Vec3 keyScale{0.f};
+    Vec3 scale{1.f};
     std::unique_ptr<btCollisionShape> shape;
-    bool needsBuild = true;
+    ShapeKey key;
     // Triangle mesh storage (the shape points into it) and what raycasts need to report uv.
     std::vector<float> meshVertices;
     std::vector<int> meshIndices;
@@ -136,12 +141,8 @@ struct ColliderEntry {
     bool inWorld = false;
     ObjectTag tag;
     btTransform relPose = btTransform::getIdentity();  // member: shape frame in the body frame
-    Vec3 scale{1.f};
-    uint64_t syncedVersion = 0;
-    uint64_t epoch = 0;
-    uint64_t lineage = 0;  // of the transform when the owner was last looked for
-    int childIndex = -1;   // in the body's compound
-    bool moved = false;
+    uint64_t lineage = 0;                              // of the transform when the owner was last looked for
+    int childIndex = -1;                               // in the body's compound
     bool warned = false;
 };
 
@@ -172,6 +173,10 @@ struct BodyEntry {
     uint64_t syncedVersion = 0;
     float mass = 1.f;
     bool warned = false;
+    // The inverse of the body's frame as the collider walk of sync frameSync found it.
+    uint64_t frameSync = 0;
+    bool frameOk = false;
+    btTransform frameInverse = btTransform::getIdentity();
 };
 
 // One touching pair, seen from the collider with the lower id ("lo").
@@ -294,6 +299,8 @@ struct PhysicsWorld::Impl {
     physics_detail::IdTable<BodyEntry> bodies;
     // Compounds whose children moved this sync: their bounds are recomputed once, after the moves.
     std::vector<BodyEntry*> compoundsMoved;
+    // Standalone colliders this sync updates (and, after it, those under a body), in id order.
+    std::vector<ColliderEntry*> standaloneWork;
     std::unordered_map<const RigidBody*, BodyEntry*> bodyOf;
     std::map<uint64_t, Pair> pairs;  // this step's touching pairs
     std::vector<Pair> pendingExits;  // ended this step, exits not yet delivered
@@ -334,7 +341,8 @@ struct PhysicsWorld::Impl {
     bool MayHaveMoved(ColliderEntry& e);
     void Watch(ColliderEntry& e);
     void Unwatch(ColliderEntry& e);
-    bool RelPose(ColliderEntry& e, btTransform& out);
+    // inSync: within the collider walk of one sync, when no body moves.
+    bool RelPose(ColliderEntry& e, btTransform& out, bool inSync = false);
     // A member moved within its body (an animated part): a compound takes the new child pose, a
     // single shape moves the simulation frame with it.
     void MoveMember(BodyEntry& b, ColliderEntry& e);

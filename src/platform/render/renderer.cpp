@@ -5,6 +5,7 @@
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occlusion_map.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/render_registry.h"
@@ -39,7 +40,7 @@ uniform mat4 uViewProj;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;  // one colour per instance: nothing to interpolate
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -64,7 +65,7 @@ const char* kMeshFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uUnlit;
 uniform vec3 uAmbient;
@@ -206,17 +207,19 @@ struct GpuMesh {
 struct GpuTexture {
     GLuint id = 0;
     uint64_t version = 0;
+    bool mips = false;
     std::weak_ptr<Texture2D> source;
 };
 
 struct DrawItem {
     MeshRenderer* renderer;
+    const MeshData* sourceMesh;  // the renderer's own mesh, before the level of detail
     const GpuMesh* mesh;
     GLuint texture;
     bool textured;  // false: the untextured shader variant
     bool unlit;
     uint32_t lights;  // bit i: point light i of the camera's list reaches it
-    float distance;   // from the camera, for see-through sorting
+    float distance;   // depth of the centre, for see-through sorting; of the far side when opaque
     Vec4 color;
 };
 
@@ -293,6 +296,33 @@ GLuint Link(const std::string& header, const char* vs, const char* fs, std::stri
     return p;
 }
 
+// Uploads levels 1 and on of a mip chain, each the 2 x 2 box average of the one before. Made here
+// rather than by glGenerateMipmap, which on a software renderer compiles a blit shader of its own.
+void UploadMipLevels(const std::vector<uint8_t>& base, int width, int height) {
+    std::vector<uint8_t> src = base, dst;
+    int w = width, h = height;
+    for (GLint level = 1; w > 1 || h > 1; ++level) {
+        const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+        dst.resize(size_t(nw) * size_t(nh) * 4);
+        for (int y = 0; y < nh; ++y) {
+            const size_t r0 = size_t(std::min(2 * y, h - 1)) * size_t(w);
+            const size_t r1 = size_t(std::min(2 * y + 1, h - 1)) * size_t(w);
+            for (int x = 0; x < nw; ++x) {
+                const size_t c0 = size_t(std::min(2 * x, w - 1)), c1 = size_t(std::min(2 * x + 1, w - 1));
+                for (size_t c = 0; c < 4; ++c) {
+                    const int sum = src[(r0 + c0) * 4 + c] + src[(r0 + c1) * 4 + c] + src[(r1 + c0) * 4 + c] +
+                                    src[(r1 + c1) * 4 + c];
+                    dst[(size_t(y) * size_t(nw) + size_t(x)) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+        src.swap(dst);
+        w = nw;
+        h = nh;
+    }
+}
+
 void CopyMatrix(float* out, const glm::mat4& m) { std::memcpy(out, &m[0][0], 16 * sizeof(float)); }
 
 }  // namespace
@@ -334,6 +364,8 @@ struct Renderer::Impl {
     uint64_t frame = 0;
 
     std::vector<DrawItem> opaque, transparent, sorted;
+    OcclusionMap occlusion;
+    const MeshData* boxMesh = PrimitiveMesh("box");
     struct Batch {
         size_t begin, end;
         float nearest;
@@ -477,12 +509,16 @@ struct Renderer::Impl {
         return &meshes.emplace(data, m).first->second;
     }
 
-    GLuint TextureFor(const TexturePtr& tex) {
+    // mipsWanted false: the caller samples only the full-size level (the sky does), so a mip chain
+    // would be a third more memory for nothing. A texture asked for with mips later gets them.
+    GLuint TextureFor(const TexturePtr& tex, bool mipsWanted = true) {
         if (!tex) return whiteTexture;
         GpuTexture& g = textures[tex->id()];
-        if (g.id && g.version == tex->appliedVersion()) return g.id;
+        const bool mips = tex->hasMipChain() && (mipsWanted || g.mips);
+        if (g.id && g.version == tex->appliedVersion() && g.mips == mips) return g.id;
         if (!g.id) glGenTextures(1, &g.id);
         g.version = tex->appliedVersion();
+        g.mips = mips;
         g.source = tex;
         const std::vector<uint8_t> pixels = tex->ToRgba8();
         glBindTexture(GL_TEXTURE_2D, g.id);
@@ -494,8 +530,9 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-        if (tex->hasMipChain()) {
-            glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? 1000 : 0);
+        if (mips) {
+            UploadMipLevels(pixels, tex->width(), tex->height());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                             point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         } else {
@@ -601,7 +638,8 @@ struct Renderer::Impl {
                 : pixelHeight /
                       (2.f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f));
         UseMeshProgram(registry, settings, viewProj, planes, camPos);
-        CollectMeshes(registry, planes, camPos, camForward, camera.orthographic, pixelsPerUnit);
+        CollectMeshes(registry, planes, camPos, camForward, camera.orthographic, pixelsPerUnit, viewProj,
+                      static_cast<float>(w), static_cast<float>(h));
         UploadInstances();
         DrawItems(opaque, 0);
 
@@ -620,10 +658,35 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
     }
 
+    // Opaque boxes (walls, floors, ceilings, cupboards, limbs) hide what is wholly behind them: the
+    // next room's furniture is in the view but never seen.
+    void CullOccluded(const glm::mat4& viewProj, float width, float height) {
+        occlusion.Begin(viewProj, width, height);
+        bool any = false;
+        for (const DrawItem& item : opaque) {
+            if (item.sourceMesh != boxMesh) continue;
+            occlusion.AddBox(item.renderer->worldMatrix(), boxMesh->boundsMin, boxMesh->boundsMax);
+            any = true;
+        }
+        if (!any) return;
+        for (auto* list : {&opaque, &transparent}) {
+            const size_t before = list->size();
+            list->erase(std::remove_if(list->begin(), list->end(),
+                                       [this](const DrawItem& item) {
+                                           Vec3 lo, hi;
+                                           item.renderer->GetWorldBounds(lo, hi);
+                                           return occlusion.Hidden(lo, hi);
+                                       }),
+                        list->end());
+            stats.meshesOccluded += static_cast<int>(before - list->size());
+        }
+    }
+
     // Round shapes are drawn with as many segments as their size on screen needs
     // (pixelsPerUnit: pixels per metre at one metre's distance, or at any with orthographic).
     void CollectMeshes(RenderRegistry& registry, const std::array<Plane, 6>& planes, const Vec3& camPos,
-                       const Vec3& camForward, bool orthographic, float pixelsPerUnit) {
+                       const Vec3& camForward, bool orthographic, float pixelsPerUnit,
+                       const glm::mat4& viewProj, float viewportWidth, float viewportHeight) {
         opaque.clear();
         transparent.clear();
         for (MeshRenderer* mr : registry.meshRenderers) {
@@ -643,20 +706,30 @@ struct Renderer::Impl {
             const float radiusPixels = orthographic       ? radius * pixelsPerUnit
                                        : distance > 1e-3f ? radius * pixelsPerUnit / distance
                                                           : 1e9f;
+            const MeshData* source = data;
             data = PrimitiveMeshDetail(data, PrimitiveDetailLevel(radiusPixels));
+            const bool seeThrough = mat->color.a < 0.999f;
+            // Opaque things are ordered by the depth of their bounds' far side: a room's walls,
+            // floor and ceiling reach round the camera, so their centres are near, yet everything
+            // else stands in front of them and should be drawn first.
+            const float depth = glm::dot(centre - camPos, camForward) +
+                                (seeThrough ? 0.f : glm::dot((hi - lo) * 0.5f, glm::abs(camForward)));
             DrawItem item{mr,
+                          source,
                           MeshFor(data),
                           texture,
                           texture != whiteTexture,
                           mat->unlit,
                           mat->unlit ? 0u : LightsReaching(lo, hi),
-                          glm::dot(centre - camPos, camForward),
+                          depth,
                           mat->color};
-            (mat->color.a < 0.999f ? transparent : opaque).push_back(item);
+            (seeThrough ? transparent : opaque).push_back(item);
         }
+        if (!orthographic) CullOccluded(viewProj, viewportWidth, viewportHeight);
         // Opaque draws go near to far, so the depth test spares the fragment shader what is hidden
         // (on a software renderer that is most of the frame): items of one batch (equal mesh,
-        // texture, lighting mode and lights) near to far, the batches by their nearest item.
+        // texture, lighting mode and lights) near to far, the batches by their nearest item. In
+        // the house views this shades each pixel about 1.1 times, against 1.7 to 2.1 by centres.
         auto sameBatch = [](const DrawItem& a, const DrawItem& b) {
             return a.textured == b.textured && a.lights == b.lights && a.mesh == b.mesh &&
                    a.texture == b.texture && a.unlit == b.unlit;
@@ -844,7 +917,7 @@ struct Renderer::Impl {
         glUniform1i(sky.texture, 0);
         glUniform4fv(sky.tint, 1, &settings.skybox->color[0]);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(texture));
+        glBindTexture(GL_TEXTURE_2D, TextureFor(texture, false));
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glBindVertexArray(emptyVao);

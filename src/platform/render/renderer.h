@@ -4,7 +4,8 @@
 //
 // Needs a current GL 3.3 core (or GLES 3.0) context, from creation to destruction; make it with
 // Window or OffscreenContext, and destroy the renderer first.
-// Per camera: clear, opaque meshes (frustum-culled, instanced in batches of one mesh + texture +
+// Per camera: clear, opaque meshes (frustum-culled, with a perspective camera also skipped when wholly
+// behind opaque boxes, instanced in batches of one mesh + texture +
 // lighting mode + lights, batches near to far), the sky where nothing was drawn, then see-through
 // meshes far to near, particles and lines. Cameras hidden by a later one that covers and clears the
 // whole screen are skipped. Round meshes are drawn with fewer segments the smaller they are on
@@ -24,9 +25,10 @@ namespace ph {
 struct RenderStats {
     int cameras = 0;
     int drawCalls = 0;
-    int meshesDrawn = 0;  // mesh instances after culling
-    int meshesCulled = 0;
-    int lights = 0;  // lights used by the last camera
+    int meshesDrawn = 0;     // mesh instances after culling
+    int meshesCulled = 0;    // outside the view
+    int meshesOccluded = 0;  // in the view, wholly behind opaque boxes
+    int lights = 0;          // lights used by the last camera
     int particles = 0;
     int lineSegments = 0;
 };

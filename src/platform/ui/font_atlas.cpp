@@ -97,13 +97,17 @@ bool FontAtlas::Build() {
     fallback_ = !LoadFontFile(UiFonts::fontPath());
     if (!fallback_) {
         ImFontConfig config;
-        config.FontDataOwnedByAtlas = false;
+        // Told the atlas does not own the data, ImGui copies all of it (megabytes of a CJK font)
+        // and keeps the copy; told it does, it takes the file's pages as they are. It never owns
+        // them: the flag is cleared on the atlas's own record at once, so nothing frees them.
+        config.FontDataOwnedByAtlas = true;
         config.OversampleH = 2;
         config.OversampleV = 1;
         config.PixelSnapH = false;
         font_ = atlas_->AddFontFromMemoryTTF(const_cast<unsigned char*>(file_->data), int(file_->size),
                                              UiFonts::kBakePixels, &config,
                                              reinterpret_cast<const ImWchar*>(ranges_.data()));
+        for (ImFontConfig& c : atlas_->ConfigData) c.FontDataOwnedByAtlas = false;
         if (!font_ || !atlas_->Build()) {
             Debug::LogError("UI font " + UiFonts::fontPath() +
                             " could not be baked; using Dear ImGui's built-in font");
@@ -118,6 +122,8 @@ bool FontAtlas::Build() {
     }
     atlas_->GetTexDataAsAlpha8(&pixels_, &width_, &height_);
     // Only a new bake reads the font file again: let it go until then.
+    for (ImFontConfig& c : atlas_->ConfigData)
+        if (!c.FontDataOwnedByAtlas) c.FontData = nullptr;
     file_.reset();
     return !fallback_;
 }

@@ -41,15 +41,24 @@ void main() {
 }
 )";
 
+// MODE 0: an RGBA sprite; 1: the font atlas, whose one channel is coverage; 2: a whole circle or
+// ellipse, uv running -1..1 across it, its coverage worked out here: a quad of two triangles costs
+// a software renderer far less than the many thin triangles of a polygon round the edge.
 constexpr const char* kFragmentBody = R"(
 uniform sampler2D uTexture;
-uniform int uAlphaOnly;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    vec4 t = texture(uTexture, vUv);
-    fragColor = uAlphaOnly == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+#if MODE == 0
+    fragColor = vColor * texture(uTexture, vUv);
+#elif MODE == 1
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+#else
+    float d = length(vUv);
+    float pixel = max(fwidth(d), 1e-4);
+    fragColor = vec4(vColor.rgb, vColor.a * clamp((1.0 - d) / pixel + 0.5, 0.0, 1.0));
+#endif
 }
 )";
 
@@ -131,8 +140,15 @@ struct UiRenderer::Impl {
     std::string error;
     ImGuiContext* context = nullptr;
     FontAtlas fonts;
-    GLuint program = 0, vao = 0, vbo = 0, ebo = 0, fontTexture = 0;
-    GLint uProjection = -1, uTexture = -1, uAlphaOnly = -1;
+    struct Program {
+        GLuint id = 0;
+        GLint projection = -1, texture = -1;
+    };
+    enum Mode { kSprite, kFont, kEllipse, kModes };
+    Program programs[kModes];
+    GLuint vao = 0, vbo = 0, ebo = 0, fontTexture = 0;
+    // Names the draw commands of whole ellipses; it holds no pixels and is never sampled.
+    GLuint ellipseTexture = 0;
     struct SpriteTexture {
         GLuint texture = 0;
         uint64_t version = 0;
@@ -148,7 +164,14 @@ struct UiRenderer::Impl {
     GLuint SpriteTextureFor(const std::string& name);
     void DrawImage(ImDrawList& dl, const UiImage& image, const UiFrame& f, Vec4 tint, float fbHeight);
     void DrawText(ImDrawList& dl, const Text& text, const UiFrame& f, Vec4 tint, float fbHeight);
+    void DrawEllipse(ImDrawList& dl, const UiFrame& f, ImU32 col, float fbHeight);
     void RenderDrawData(const ImDrawData& data, int fbWidth, int fbHeight);
+    void DeletePrograms() {
+        for (Program& p : programs) {
+            if (p.id) glDeleteProgram(p.id);
+            p = Program{};
+        }
+    }
 };
 
 bool UiRenderer::Impl::Init() {
@@ -168,34 +191,43 @@ bool UiRenderer::Impl::Init() {
         desktop ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
     std::string log;
     const GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertexBody, log);
-    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, header + kFragmentBody, log) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
+    if (!vs) {
         error = "UI shader did not compile: " + log;
         return false;
     }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, 0, "aPosition");
-    glBindAttribLocation(program, 1, "aUv");
-    glBindAttribLocation(program, 2, "aColor");
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char buf[1024] = {};
-        glGetProgramInfoLog(program, sizeof buf, nullptr, buf);
-        error = std::string("UI shader did not link: ") + buf;
-        glDeleteProgram(program);
-        program = 0;
-        return false;
+    for (int mode = 0; mode < kModes; ++mode) {
+        const std::string define = "#define MODE " + std::to_string(mode) + "\n";
+        const GLuint fs = Compile(GL_FRAGMENT_SHADER, header + define + kFragmentBody, log);
+        if (!fs) {
+            glDeleteShader(vs);
+            DeletePrograms();
+            error = "UI shader did not compile: " + log;
+            return false;
+        }
+        const GLuint program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glBindAttribLocation(program, 0, "aPosition");
+        glBindAttribLocation(program, 1, "aUv");
+        glBindAttribLocation(program, 2, "aColor");
+        glLinkProgram(program);
+        glDeleteShader(fs);
+        programs[mode].id = program;
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            char buf[1024] = {};
+            glGetProgramInfoLog(program, sizeof buf, nullptr, buf);
+            error = std::string("UI shader did not link: ") + buf;
+            glDeleteShader(vs);
+            DeletePrograms();
+            return false;
+        }
+        programs[mode].projection = glGetUniformLocation(program, "uProjection");
+        programs[mode].texture = glGetUniformLocation(program, "uTexture");
     }
-    uProjection = glGetUniformLocation(program, "uProjection");
-    uTexture = glGetUniformLocation(program, "uTexture");
-    uAlphaOnly = glGetUniformLocation(program, "uAlphaOnly");
+    glDeleteShader(vs);
+    glGenTextures(1, &ellipseTexture);
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glGenBuffers(1, &ebo);
@@ -221,8 +253,9 @@ void UiRenderer::Impl::Shutdown() {
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ebo);
     glDeleteVertexArrays(1, &vao);
-    glDeleteProgram(program);
-    fontTexture = program = vao = vbo = ebo = 0;
+    glDeleteTextures(1, &ellipseTexture);
+    DeletePrograms();
+    fontTexture = ellipseTexture = vao = vbo = ebo = 0;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::DestroyContext(context);
     if (previous != context) ImGui::SetCurrentContext(previous);
@@ -282,10 +315,15 @@ void UiRenderer::Impl::DrawImage(ImDrawList& dl, const UiImage& image, const UiF
             Debug::LogWarning("UI sprite " + image.sprite + " is not registered; " +
                               image.gameObject().name() + " draws a plain rect");
     }
+    const ImU32 col = ToColor(color);
+    const bool whole = !std::isfinite(image.fillAmount) || image.fillAmount >= 1.f;
+    if (shape == UiShape::Circle && whole) {
+        DrawEllipse(dl, f, col, fbHeight);
+        return;
+    }
     const UiMesh mesh = BuildImageMesh(shape, f.rect, image.fillMethod, image.fillAmount, image.fillOrigin,
                                        image.fillClockwise);
     if (mesh.indices.empty()) return;
-    const ImU32 col = ToColor(color);
     std::vector<ImVec2> points;
     points.reserve(mesh.positions.size());
     for (Vec2 p : mesh.positions) {
@@ -311,6 +349,25 @@ void UiRenderer::Impl::DrawImage(ImDrawList& dl, const UiImage& image, const UiF
     for (size_t i = 0; i < points.size(); ++i)
         dl.PrimWriteVtx(points[i], texture ? ImVec2(mesh.uv[i].x, 1.f - mesh.uv[i].y) : white, col);
     if (texture) dl.PopTextureID();
+}
+
+// The ellipse inscribed in the frame's rect: one quad a pixel larger all round, for the soft edge.
+void UiRenderer::Impl::DrawEllipse(ImDrawList& dl, const UiFrame& f, ImU32 col, float fbHeight) {
+    const Vec2 half = f.rect.size() * 0.5f, c = f.rect.center();
+    const float scale = PixelsPerUnit(f);
+    if (half.x <= 0.f || half.y <= 0.f || scale <= 0.f) return;
+    const Vec2 reach = Vec2(1.f) + Vec2(1.f / scale) / half;  // in uv: the edge is at 1
+    const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    dl.PushTextureID(ToTextureId(ellipseTexture));
+    dl.PrimReserve(6, 4);
+    const auto base = static_cast<ImDrawIdx>(dl._VtxCurrentIdx);
+    for (int i : {0, 1, 2, 0, 2, 3}) dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+    for (const Vec2& k : corners) {
+        const Vec2 uv = k * reach;
+        const Vec2 s = LocalToScreen(f, c + uv * half);
+        dl.PrimWriteVtx(ImVec2(s.x, fbHeight - s.y), ImVec2(uv.x, uv.y), col);
+    }
+    dl.PopTextureID();
 }
 
 void UiRenderer::Impl::DrawText(ImDrawList& dl, const Text& text, const UiFrame& f, Vec4 tint,
@@ -433,9 +490,12 @@ void UiRenderer::Impl::RenderDrawData(const ImDrawData& data, int fbWidth, int f
 
     const float w = float(fbWidth), h = float(fbHeight);
     const float projection[16] = {2.f / w, 0, 0, 0, 0, -2.f / h, 0, 0, 0, 0, -1.f, 0, -1.f, 1.f, 0, 1.f};
-    glUseProgram(program);
-    glUniformMatrix4fv(uProjection, 1, GL_FALSE, projection);
-    glUniform1i(uTexture, 0);
+    for (const Program& p : programs) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.projection, 1, GL_FALSE, projection);
+        glUniform1i(p.texture, 0);
+    }
+    GLuint current = 0;
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
@@ -464,8 +524,9 @@ void UiRenderer::Impl::RenderDrawData(const ImDrawData& data, int fbWidth, int f
             if (cmd.UserCallback || cmd.ElemCount == 0) continue;
             if (cmd.VtxOffset != pointedAt) pointAttributes(pointedAt = cmd.VtxOffset);
             const auto texture = GLuint(reinterpret_cast<intptr_t>(cmd.GetTexID()));
+            const Mode mode = texture == fontTexture ? kFont : texture == ellipseTexture ? kEllipse : kSprite;
+            if (programs[mode].id != current) glUseProgram(current = programs[mode].id);
             glBindTexture(GL_TEXTURE_2D, texture);
-            glUniform1i(uAlphaOnly, texture == fontTexture ? 1 : 0);
             glDrawElements(GL_TRIANGLES, GLsizei(cmd.ElemCount),
                            sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace ph::test {
 namespace {
@@ -146,6 +147,55 @@ TEST_F(RigTest, BonesArePosedFromTheClipAndOnlyWhilePosingIsOn) {
     Run(0.25f);
     EXPECT_NEAR(Time0(), 0.75f, 1e-3f) << "states advance without posing";
     EXPECT_NEAR(ArmYaw(), 45.f, 0.05f);
+}
+
+// A bone the clip holds is not written again, so nothing hanging below it is told it moved; one the
+// clip moves is written every posed frame.
+TEST_F(RigTest, AHeldBoneIsNotWrittenAgain) {
+    GameObject* hand = scene.NewObject("Hand", &arm->transform());
+    bool moved = false;
+    hand->transform().SetMoveFlag(&moved);
+    animator->Play("Move", 0, 0.f);  // Forward 0: the idle clip's single key
+    Run(0.05f);
+    hand->transform().position();
+    moved = false;
+    const uint64_t held = arm->transform().version();
+    Run(0.2f);
+    EXPECT_EQ(arm->transform().version(), held);
+    EXPECT_FALSE(moved);
+
+    animator->Play("Attack", 0, 0.f);
+    for (int i = 0; i < 3; ++i) {
+        const uint64_t before = arm->transform().version();
+        animator->Advance(0.01f);
+        EXPECT_NE(arm->transform().version(), before) << i;
+    }
+    EXPECT_TRUE(moved);
+    hand->transform().SetMoveFlag(nullptr);
+}
+
+// Posing every third frame: state and time run on every frame, each posed frame is exactly the pose
+// of every-frame posing, and back at 1 the very next frame poses.
+TEST_F(RigTest, ThinnedPosingPosesExactlyOnTheFramesItPoses) {
+    auto yaws = [&](int interval, int frames) {
+        animator->poseInterval = 1;
+        animator->Play("Attack", 0, 0.f);
+        animator->Advance(0.f);
+        animator->poseInterval = interval;
+        std::vector<Quat> out{arm->transform().localRotation()};
+        for (int i = 0; i < frames; ++i) {
+            animator->Advance(0.01f);
+            out.push_back(arm->transform().localRotation());
+        }
+        return out;
+    };
+    const std::vector<Quat> every = yaws(1, 12);
+    const std::vector<Quat> third = yaws(3, 12);
+    EXPECT_NEAR(Time0(), 0.12f, 1e-4f) << "time runs on between posings";
+    for (size_t k = 0; k < every.size(); ++k) EXPECT_EQ(third[k], every[k - k % 3]) << k;  // 3, 6, ... pose
+    animator->poseInterval = 1;
+    animator->Advance(0.01f);
+    EXPECT_NEAR(ArmYaw(), 90.f * 0.13f, 0.05f);
 }
 
 TEST_F(RigTest, PlaybackModeFreezesUntilPlayed) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace ph {
 namespace {
@@ -313,6 +315,109 @@ TEST_F(RaycastTest, StaticCollidersAreFoundWhereverTheyWereMovedOrResized) {
     ASSERT_TRUE(physics.Raycast(Vec3(0.f), Vec3(0, 0, 1), hit));
     EXPECT_NEAR(hit.distance, 7.f, 1e-3f);
     EXPECT_FALSE(physics.Raycast(Vec3(2.f, 0, 0), Vec3(0, 0, 1), hit));
+}
+
+// The first hit past what the skip passes over is RaycastAll's first such hit, over a fan of rays
+// through boxes, a sphere, a mesh and a moving compound body; a ray that misses the body's bounds
+// is never one that hits the body.
+TEST_F(RaycastTest, FirstUnskippedHitAndBodyReachAgreeWithRaycastAll) {
+    Box("Wall", Vec3(0, 0, 4), Vec3(6, 3, 0.2f));
+    Box("Crate", Vec3(-1, 0, 2), Vec3(0.5f));
+    GameObject* ball = scene.NewObject("Ball");
+    ball->transform().SetPosition(Vec3(1, 0.5f, 2.5f));
+    ball->AddComponent<SphereCollider>()->radius = 0.3f;
+    GameObject* sheet = scene.NewObject("Sheet");
+    sheet->transform().SetPosition(Vec3(-3, -1, 3));
+    sheet->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {0, 1, 2}, {});
+    GameObject* crab = scene.NewObject("Crab");
+    crab->transform().SetPosition(Vec3(0.3f, 0, 1.5f));
+    auto* body = crab->AddComponent<RigidBody>();
+    body->useGravity = false;
+    body->SetVelocity(Vec3(0.5f, 0, 0));
+    for (const Vec3& at : {Vec3(0.f), Vec3(0.4f, 0.1f, 0)}) {
+        GameObject* part = Box("Claw", at, Vec3(0.2f), &crab->transform());
+        part->transform().SetLocalPosition(at);
+    }
+    struct Skip {
+        const char* name;
+        RaySkip skip;
+    };
+    const Skip skips[] = {
+        {"nothing", [](const Collider&) { return false; }},
+        {"the crab", [crab](const Collider& c) { return &c.gameObject().root() == crab; }},
+        {"boxes", [](const Collider& c) { return c.kind() == ColliderKind::Box; }},
+    };
+    int hitCrab = 0, missedBounds = 0;
+    for (int frame = 0; frame < 4; ++frame) {
+        Step(10);
+        for (int i = -12; i <= 12; ++i)
+            for (int j = -4; j <= 4; ++j) {
+                const Vec3 from(0, 0.05f, 0), dir(0.12f * i, 0.1f * j, 1.f);
+                const auto all = world().RaycastAll(from, dir, 6.f);
+                for (const Skip& k : skips) {
+                    SCOPED_TRACE(std::string(k.name) + " " + std::to_string(i) + "," + std::to_string(j));
+                    const auto want = std::find_if(all.begin(), all.end(),
+                                                   [&](const RaycastHit& h) { return !k.skip(*h.collider); });
+                    RaycastHit got;
+                    ASSERT_EQ(world().RaycastFirst(from, dir, 6.f, k.skip, &got), want != all.end());
+                    if (want == all.end()) continue;
+                    EXPECT_EQ(got.collider, want->collider);
+                    EXPECT_FLOAT_EQ(got.distance, want->distance);
+                }
+                const bool crabHit = std::any_of(
+                    all.begin(), all.end(), [&](const RaycastHit& h) { return &h.object->root() == crab; });
+                const bool may = world().RayMayHit(*body, from, dir, 6.f);
+                EXPECT_TRUE(may || !crabHit) << i << "," << j;
+                hitCrab += crabHit;
+                missedBounds += !may;
+            }
+    }
+    EXPECT_GT(hitCrab, 10);  // the fan crosses the crab as it moves, and mostly misses it
+    EXPECT_GT(missedBounds, 400);
+}
+
+// Rays from one origin in one walk find what each ray's own walk finds, the same collider even where
+// two boxes lie one on the other (a tie of distances), and in the same order of the ends.
+TEST_F(RaycastTest, AFanOfRaysFindsWhatEachRayFindsAlone) {
+    Box("Wall", Vec3(0, 0, 4), Vec3(6, 3, 0.2f));
+    Box("Twin1", Vec3(1.5f, 0, 2), Vec3(1, 1, 0.2f));
+    Box("Twin2", Vec3(1.5f, 0, 2), Vec3(1, 1, 0.2f));
+    GameObject* ball = scene.NewObject("Ball");
+    ball->transform().SetPosition(Vec3(-1, 0.3f, 2.5f));
+    ball->AddComponent<SphereCollider>()->radius = 0.3f;
+    GameObject* sheet = scene.NewObject("Sheet");
+    sheet->transform().SetPosition(Vec3(-3, -1, 3));
+    sheet->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {0, 1, 2}, {});
+    Body("Crate", Vec3(0.5f, 0.5f, 1), Vec3(0.3f));
+    const RaySkip skips[] = {[](const Collider&) { return false; },
+                             [](const Collider& c) { return c.gameObject().name() == "Twin2"; }};
+    int hits = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        Step(5);
+        for (const RaySkip& skip : skips)
+            for (int i = -10; i <= 10; ++i) {
+                const Vec3 from(0.1f * i, 0.05f, 0);
+                std::vector<Vec3> ends;
+                for (int j = -4; j <= 4; ++j) ends.push_back(Vec3(0.25f * j, 0.2f * i, 5.f));
+                ends.push_back(from);  // no length: no hit
+                std::vector<std::optional<RaycastHit>> fan;
+                world().RaycastFirstFan(from, ends, skip, fan);
+                ASSERT_EQ(fan.size(), ends.size());
+                for (size_t k = 0; k < ends.size(); ++k) {
+                    SCOPED_TRACE(std::to_string(i) + " ray " + std::to_string(k));
+                    RaycastHit alone;
+                    const bool found =
+                        world().RaycastFirst(from, ends[k] - from, glm::length(ends[k] - from), skip, &alone);
+                    ASSERT_EQ(fan[k].has_value(), found);
+                    if (!found) continue;
+                    ++hits;
+                    EXPECT_EQ(fan[k]->collider, alone.collider);
+                    EXPECT_EQ(fan[k]->distance, alone.distance);
+                    EXPECT_EQ(fan[k]->normal, alone.normal);
+                }
+            }
+    }
+    EXPECT_GT(hits, 300);
 }
 
 TEST_F(RaycastTest, OverlapSphereFindsRealOverlapsOnly) {

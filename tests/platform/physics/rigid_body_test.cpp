@@ -141,6 +141,30 @@ TEST_F(RigidBodyTest, ContinuousCollisionStopsASmallFastBodyAtAThinWall) {
     }
 }
 
+// Sweeps start at a step of the body's half-size; slower steps rely on the discrete contact. No
+// speed on either side of that line may carry a small body through a millimetre wall.
+TEST_F(RigidBodyTest, ContinuousBodyStopsAtAThinWallAtEverySpeed) {
+    const float radius = 0.005f;
+    for (float stepsPerRadius : {0.3f, 0.9f, 1.1f, 3.f, 120.f}) {
+        SCOPED_TRACE(stepsPerRadius);
+        Scene local;
+        GameObject* wall = local.NewObject("Wall");
+        wall->AddComponent<BoxCollider>()->size = Vec3(0.001f, 1, 1);
+        GameObject* puff = local.NewObject("Puff");
+        puff->transform().SetPosition(Vec3(-0.05f, 0, 0));
+        puff->AddComponent<SphereCollider>()->radius = radius;
+        auto* body = puff->AddComponent<RigidBody>();
+        body->useGravity = false;
+        body->continuousCollision = true;
+        const float speed = stepsPerRadius * radius / Time::fixedDeltaTime();
+        for (int i = 0; i < 60; ++i) {
+            if (i < 40) body->SetVelocity(Vec3(speed, 0, 0));  // pressed on, as a creature's grip does
+            local.Frame(Time::fixedDeltaTime());
+        }
+        EXPECT_LT(puff->transform().position().x, 0.f);
+    }
+}
+
 TEST_F(RigidBodyTest, KinematicMovePositionSweepsAndPushesDynamicBodies) {
     GameObject* pusher = Box("Hand", Vec3(0.f), Vec3(0.2f));
     auto* hand = pusher->AddComponent<RigidBody>();

@@ -314,6 +314,61 @@ TEST_F(RenderImage, TexturesUploadOnApplyAndTransparentColoursBlend) {
         << "half see-through over what is behind";
 }
 
+TEST_F(RenderImage, AMipChainAveragesAFineTextureSeenSmallEvenAfterTheSkyUsedItWithout) {
+    sun->SetEnabled(false);
+    // One-pixel black and white stripes: seen from afar, only the mip chain's averages show grey.
+    auto stripes = Texture2D::Create(64, 64, TextureFormat::RGBA32, true);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) stripes->SetPixel(x, y, x % 2 ? Vec4(1) : Vec4(0, 0, 0, 1));
+    stripes->Apply();
+    // The sky samples only the full-size level, so it is uploaded without a chain first.
+    RenderSettings::Of(scene).skybox->SetTexture("_Tex", stripes);
+    Render();
+    RenderSettings::Of(scene).skybox->SetTexture("_Tex", SolidSky({0.2f, 0.4f, 1.f, 1}));
+    auto* sign = Add<MeshRenderer>("Sign", {0, 1.2f, -2.f}, Vec3(0.12f));  // about 16 px across
+    sign->transform().LookAt(sign->transform().position() +
+                             (sign->transform().position() - camera->transform().position()));
+    sign->mesh = "quad";
+    sign->unlit = true;
+    sign->material()->SetMainTexture(stripes);
+    const Image img = Render();
+    const Vec3 centre = camera->WorldToScreenPoint(sign->transform().position());
+    for (const Vec3 offset : {Vec3(0), Vec3(2, 0, 0), Vec3(-2, 1, 0), Vec3(1, -2, 0)}) {
+        const Vec3 got = PixelAt(img, centre + offset);
+        EXPECT_NEAR(got.r, 0.5f, 0.1f) << "at " << offset.x << ", " << offset.y;
+        EXPECT_NEAR(got.g, got.r, 0.02f);
+    }
+}
+
+TEST_F(RenderImage, WhatIsWhollyBehindAnOpaqueBoxIsNotDrawnAndThePictureStaysTheSame) {
+    auto* wall = Add<MeshRenderer>("Wall", {0, 1, 1.5f}, Vec3(4, 3, 0.2f));
+    auto* hidden = Add<MeshRenderer>("Hidden", {0, 1, 3}, Vec3(0.5f));
+    hidden->color = {1, 0, 0, 1};
+    const Image with = Render();
+    EXPECT_EQ(renderer_->stats().meshesOccluded, 1);
+    hidden->gameObject().SetActive(false);
+    const Image without = Render();
+    EXPECT_EQ(with.rgba, without.rgba);
+    hidden->gameObject().SetActive(true);
+
+    // Turned, the wall still hides the box, and the picture is still the one without it.
+    wall->transform().SetRotation(glm::angleAxis(glm::radians(20.f), Vec3(0, 1, 0)));
+    const Image turned = Render();
+    EXPECT_EQ(renderer_->stats().meshesOccluded, 1);
+    hidden->gameObject().SetActive(false);
+    EXPECT_EQ(turned.rgba, Render().rgba);
+    hidden->gameObject().SetActive(true);
+    // Turned edge on to the camera, it hides nothing.
+    wall->transform().SetRotation(glm::angleAxis(glm::radians(90.f), Vec3(0, 1, 0)));
+    Render();
+    EXPECT_EQ(renderer_->stats().meshesOccluded, 0);
+    // A see-through wall hides nothing either.
+    wall->transform().SetRotation(IdentityQuat());
+    wall->material()->color = {1, 1, 1, 0.5f};
+    Render();
+    EXPECT_EQ(renderer_->stats().meshesOccluded, 0);
+}
+
 TEST_F(RenderImage, ParticlesAndLinesDrawAndWhatIsOutOfViewIsCulled) {
     sun->SetEnabled(false);
     auto* line = Add<LineRenderer>("Guide", {0, 0, 0});

@@ -136,6 +136,46 @@ TEST_F(UiRenderGl, ImagesFillsAndSpritesLandWhereTheirRectsAre) {
     UiSprites::Clear();
 }
 
+TEST_F(UiRenderGl, CirclesCoverTheirDiscWithASoftEdgeWholeOrFilledInPart) {
+    auto* disc = Add<UiImage>("Disc", {20, 20}, {200, 200});
+    disc->sprite = "Circle";
+    disc->color = {1, 0, 0, 1};
+    auto* oval = Add<UiImage>("Oval", {240, 60}, {160, 80});
+    oval->sprite = "Circle";
+    oval->color = {1, 0, 0, 1};
+    auto* half = Add<UiImage>("Half", {420, 20}, {200, 200});
+    half->sprite = "Circle";
+    half->color = {1, 0, 0, 1};
+    half->fillAmount = 0.5f;  // the left half, drawn as a clipped polygon
+    Render();
+
+    ExpectColor(At(120, 120), {255, 0, 0}, "centre of the disc");
+    ExpectColor(At(22, 22), {0, 0, 0}, "corner of the disc's rect");
+    ExpectColor(At(217, 217), {0, 0, 0}, "opposite corner");
+    // Red summed over the rect, in pixels: pi r^2 for a disc, within a pixel's ring.
+    auto coverage = [this](int x0, int y0, int x1, int y1) {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) sum += At(x, y).r / 255.0;
+        return sum;
+    };
+    const double pi = 3.14159265358979;
+    EXPECT_NEAR(coverage(10, 10, 230, 230), pi * 100 * 100, 2 * pi * 100);
+    EXPECT_NEAR(coverage(230, 50, 410, 150), pi * 80 * 40, 2 * pi * 80);
+    ExpectColor(At(250, 100), {255, 0, 0}, "near the oval's left end");
+    ExpectColor(At(320, 135), {255, 0, 0}, "near its top");
+    ExpectColor(At(320, 145), {0, 0, 0}, "above its top");
+    // The edge is smooth: round the disc's 630 pixels of rim, many are neither empty nor full.
+    int soft = 0;
+    for (int y = 10; y < 230; ++y)
+        for (int x = 10; x < 230; ++x) soft += At(x, y).r > 20 && At(x, y).r < 235;
+    EXPECT_GT(soft, 200);
+    EXPECT_LT(soft, 1300);
+    EXPECT_NEAR(coverage(410, 10, 630, 230), pi * 100 * 100 / 2, 2 * pi * 100);
+    ExpectColor(At(470, 120), {255, 0, 0}, "filled half");
+    ExpectColor(At(570, 120), {0, 0, 0}, "empty half");
+}
+
 TEST_F(UiRenderGl, ChineseTextDrawsItsGlyphs) {
     auto* text = Add<Text>("Tip", {40, 140}, {560, 80});
     text->text = "你击倒了人类";
