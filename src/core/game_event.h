@@ -2,7 +2,9 @@
 // The process-wide queue of on-screen tips, oldest first. Anything may queue a tip with
 // PushEvent("tips", text); the HUD takes one at a time. It lives across scene loads until Close()
 // (going back to the main menu), so a game's pending tips never show in the next one.
-// Main thread only. No de-duplication and no limit.
+// Main thread only. PushEvent queues every message; PushEventOnce is for messages that can come
+// again faster than the banner shows them (a press's answer, a unit of blood, being found or
+// watched), so that they never pile up ahead of the rest.
 
 #include <deque>
 #include <optional>
@@ -18,6 +20,11 @@ public:
     };
 
     static void PushEvent(const std::string& eventTag, const std::string& context);
+    // As PushEvent, unless the same message is on screen or already waiting: a burst of one message
+    // shows once and does not hold back those queued after it.
+    static void PushEventOnce(const std::string& eventTag, const std::string& context);
+    // The HUD says which message its banner shows (nothing once it has played out).
+    static void SetOnScreen(std::optional<Event> shown);
     // The oldest message, removed; nothing when the queue is empty.
     static std::optional<Event> PopEvent();
     // Puts the message of the last pop back at the head of the queue (once per pop); messages
@@ -31,6 +38,7 @@ public:
 private:
     static inline std::deque<Event> events;
     static inline std::optional<Event> lastEvent;
+    static inline std::optional<Event> onScreen;
 };
 
 }  // namespace ph

@@ -33,7 +33,7 @@ bool CreatureLookForPlayer(GameObject& self, GameMode mode, GameObject* eye, flo
             hunt.lookPlayerVal = 1.f;
             if (!hunt.lastFindPlayer) {
                 began = true;
-                GameEvent::PushEvent("tips", "有什么东西正盯着你");
+                GameEvent::PushEventOnce("tips", "有什么东西正盯着你");
                 CreaturePlaySound(voice, sound);
             }
         }

@@ -43,7 +43,7 @@ const char* UnitTip(BloodType type) {
 
 void PlayerManager::AdsorbentSkin() {
     if (!findHuman) {
-        GameEvent::PushEvent("tips", "周围没有人类可吸附");
+        GameEvent::PushEventOnce("tips", "周围没有人类可吸附");
         return;
     }
     inSkin = !inSkin;
@@ -68,7 +68,7 @@ void PlayerManager::FollowSkin() {
 
 void PlayerManager::Smoking() {
     if (!findHuman) {
-        GameEvent::PushEvent("tips", "你需要吸附在人身上才能吸血");
+        GameEvent::PushEventOnce("tips", "你需要吸附在人身上才能吸血");
         return;
     }
     inSmoking = !inSmoking;
@@ -107,12 +107,12 @@ void PlayerManager::InSmoking() {
     HumanSkin* skin = human->GetComponent<HumanSkin>();
     if (!skin) {
         Smoking();
-        GameEvent::PushEvent("tips", "这里没有皮肤");
+        GameEvent::PushEventOnce("tips", "这里没有皮肤");
         return;
     }
     if (!inSkin) {
         Smoking();
-        GameEvent::PushEvent("tips", "你需要吸附在人身上才能吸血");
+        GameEvent::PushEventOnce("tips", "你需要吸附在人身上才能吸血");
         return;
     }
     if (playerController) playerController->InSmoking();
@@ -160,7 +160,7 @@ void PlayerManager::CompleteUnit(HumanSkin& skin) {
             ++smokingExpertCount;
             break;
     }
-    GameEvent::PushEvent("tips", UnitTip(type));
+    GameEvent::PushEventOnce("tips", UnitTip(type));
     skin.AddBumps(smokingBumpsPre, hitPos, hitRotate);
     findHuman.reset();
     humanLostAt = -1.f;

@@ -95,7 +95,7 @@ void PlayerManager::OnTick() {
     }
     if (beFind != lastBeFind) {
         lastBeFind = beFind;
-        if (beFind) GameEvent::PushEvent("tips", "你被发现了！躲起来！");
+        if (beFind) GameEvent::PushEventOnce("tips", "你被发现了！躲起来！");
     }
 }
 

@@ -95,6 +95,7 @@ void GamePlayUI::OnStart() {
         lastHeartRateValue = pm->heartRate;
     }
     if (UIAnimator* banner = tipsAnima.get()) banner->gameObject().SetActive(false);
+    GameEvent::SetOnScreen(std::nullopt);
     lastHp = pm ? pm->hp() : 0;
     AudioSource* source = GetComponent<AudioSource>();
     audioSource = source ? source->RefTo(source) : Ref<AudioSource>();
@@ -228,10 +229,14 @@ void GamePlayUI::UpdateTips() {
     UIAnimator* banner = tipsAnima.get();
     if (!banner) return;
     if (showTips_) {
-        if (BannerPlayedOut()) showTips_ = false;
+        if (BannerPlayedOut()) {
+            showTips_ = false;
+            GameEvent::SetOnScreen(std::nullopt);
+        }
     } else if (GameEvent::count() >= 1) {
         if (const auto tip = GameEvent::PopEvent()) {
             showTips_ = true;
+            GameEvent::SetOnScreen(tip);
             banner->gameObject().SetActive(true);
             banner->Play("UIShowTips", 0, 0.f);
             if (Text* text = tipsText.get()) text->text = tip->context;

@@ -72,5 +72,28 @@ TEST_F(GameEventTest, CloseDropsEverythingAndTheQueueStartsAfresh) {
     EXPECT_EQ(Drain(), (std::vector<std::string>{"new"}));
 }
 
+TEST_F(GameEventTest, PushEventOnceSkipsAMessageOnScreenOrWaitingButKeepsTheOrder) {
+    GameEvent::PushEventOnce("tips", "A");
+    GameEvent::PushEventOnce("tips", "A");
+    GameEvent::PushEvent("tips", "B");
+    GameEvent::PushEventOnce("tips", "A");
+    GameEvent::PushEventOnce("other", "A");  // another kind of message is another message
+    EXPECT_EQ(GameEvent::count(), 3);
+    GameEvent::SetOnScreen(GameEvent::PopEvent());  // A shows
+    GameEvent::PushEventOnce("tips", "A");
+    GameEvent::PushEventOnce("tips", "B");
+    GameEvent::PushEventOnce("tips", "C");
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"B", "A", "C"}));
+
+    // Off the screen, it may come again; Close forgets what was showing.
+    GameEvent::SetOnScreen(std::nullopt);
+    GameEvent::PushEventOnce("tips", "A");
+    EXPECT_EQ(GameEvent::count(), 1);
+    GameEvent::SetOnScreen(GameEvent::PopEvent());
+    GameEvent::Close();
+    GameEvent::PushEventOnce("tips", "A");
+    EXPECT_EQ(GameEvent::count(), 1);
+}
+
 }  // namespace
 }  // namespace ph

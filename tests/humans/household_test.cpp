@@ -11,6 +11,7 @@
 #include "humans/i_human_weapon.h"
 #include "humans/man.h"
 #include "humans/woman.h"
+#include "platform/anim/animator.h"
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/sphere_collider.h"
@@ -509,6 +510,67 @@ TEST_F(HouseholdMode2Test, AnEvolvedMosquitoDrivesEachHumanOutAndAllGoneWins) {
     scene.Frame(kFrame);
     EXPECT_TRUE(game->GameWon());
     EXPECT_TRUE(game->firstWin());
+}
+
+// Asleep, each head lies on its pillow with its top in the open: a mosquito coming down on it touches
+// the skin before anything of the bed, lying on its back or turned on its side.
+TEST_F(HouseholdMode2Test, EverySleeperLiesWithItsHeadOnThePillowInReachOfTheMosquito) {
+    Load(GameMode::Mosquito);
+    Animator::SetPosingEnabled(true);  // the lying poses move the head
+    Clock(2);                          // the whole house asleep
+    const std::vector<HumanCharacter*> sleepers = {man, woman, girl};
+    ASSERT_TRUE(RunUntil(120.f, [&] {
+        for (HumanCharacter* who : sleepers)
+            if (!who->human().sleep) return false;
+        return true;
+    })) << "not all in bed";
+    // Clear of what lies beside and under it by more than the mosquito's body (6 mm across).
+    constexpr float kClear = 0.03f;
+    PhysicsWorld& physics = scene.EnsureSystem<PhysicsWorld>();
+    for (const bool onSide : {false, true}) {
+        for (HumanCharacter* who : sleepers) who->human().animator->SetBool("ToLeftSleep", onSide);
+        Run(3.f);  // past the turn's blend
+        for (HumanCharacter* who : sleepers) {
+            SCOPED_TRACE(who->gameObject().name() + (onSide ? " on the side" : " on the back"));
+            ASSERT_TRUE(who->human().sleep);
+            Transform* head =
+                who->transform().GetChild(1)->Find("Pose/Root/Hips/Spine/Chest/Neck/Head/SkinHead");
+            ASSERT_TRUE(head && head->gameObject().activeInHierarchy());
+            const Bounds skull = head->gameObject().GetComponent<SphereCollider>()->bounds();
+            const Vec3 crown(skull.center().x, skull.max.y, skull.center().z);
+            const std::vector<RaycastHit> hits =
+                physics.RaycastAll(crown + Vec3(0.f, 0.5f, 0.f), Vec3(0, -1, 0), 1.5f);
+            ASSERT_FALSE(hits.empty());
+            EXPECT_EQ(hits[0].object, &head->gameObject()) << "first hit " << hits[0].object->name();
+            // The bed under the head: the first thing below it that is not the sleeper.
+            const RaycastHit* under = nullptr;
+            for (const RaycastHit& h : hits)
+                if (h.tag != "Human") {
+                    under = &h;
+                    break;
+                }
+            ASSERT_TRUE(under);
+            EXPECT_NE(under->object->name().find("Pillow"), std::string::npos) << under->object->name();
+            EXPECT_LT(under->point.y, skull.center().y) << under->object->name() << " at " << under->point.y
+                                                        << ", head " << skull.min.y << ".." << skull.max.y;
+            EXPECT_GT(under->point.y, skull.min.y - kClear)
+                << "the head floats over " << under->object->name();
+            // Nothing but the sleeper's own body is near the top of the head.
+            for (Collider* c : physics.OverlapSphere(crown, kClear))
+                EXPECT_EQ(c->gameObject().tag(), "Human") << c->gameObject().name();
+
+            // And the mosquito set down on the crown touches her skin.
+            test::Place(player, crown, 0.f);
+            const Vec3 body = player.root->transform().Find("Body")->position() - player.position();
+            test::Place(player, crown + Vec3(0.f, 0.0055f, 0.f) - body, 0.f);
+            player.manager->findHuman.reset();
+            for (int f = 0; f < 5 && player.manager->findHuman.get() != &head->gameObject(); ++f)
+                scene.Frame(kFrame);
+            EXPECT_EQ(player.manager->findHuman.get(), &head->gameObject());
+            test::Place(player, {0.f, 1.f, 0.f}, 0.f);  // off again, in the hallway
+            Run(0.5f);
+        }
+    }
 }
 
 }  // namespace

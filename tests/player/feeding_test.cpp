@@ -88,9 +88,14 @@ TEST_F(FeedingTest, AttachesOnlyToATouchedHumanAndSucksOnlyThroughSkin) {
     pm().AdsorbentSkin();
     pm().Smoking();
     EXPECT_FALSE(pm().inSkin || pm().inSmoking);
+    // Pressed again and again, each answer waits once.
+    for (int i = 0; i < 20; ++i) {
+        pm().AdsorbentSkin();
+        pm().Smoking();
+    }
     std::vector<std::string> tips = Tips();
-    EXPECT_TRUE(Has(tips, "周围没有人类可吸附"));
-    EXPECT_TRUE(Has(tips, "你需要吸附在人身上才能吸血"));
+    for (const char* t : {"周围没有人类可吸附", "你需要吸附在人身上才能吸血"})
+        EXPECT_EQ(std::count(tips.begin(), tips.end(), t), 1) << t;
 
     // Her clothed chest: she can be clung to but not sucked.
     Touch(GirlPart("ClothChest"));

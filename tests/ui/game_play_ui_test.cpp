@@ -75,5 +75,33 @@ TEST_F(GamePlayUITest, ShowsQueuedTipsOneAtATimeEachForOneRunOfTheBanner) {
     EXPECT_FALSE(hud->showTips());
 }
 
+TEST_F(GamePlayUITest, ABurstOfOnePressesAnswerShowsOnceAndTheNextTipRightAfterIt) {
+    const std::string kNoHuman = "周围没有人类可吸附";
+    const std::string kUnit = "获得A型血液";
+    GameEvent::PushEventOnce("tips", kNoHuman);
+    scene.Frame(kFrame);
+    ASSERT_EQ(hud->tipsText->text, kNoHuman);
+    // The player keeps pressing while the answer shows, then feeding pays a unit.
+    for (int i = 0; i < 30; ++i) {
+        GameEvent::PushEventOnce("tips", kNoHuman);
+        scene.Frame(kFrame);
+    }
+    GameEvent::PushEvent("tips", kUnit);
+    for (int i = 0; i < 30; ++i) GameEvent::PushEventOnce("tips", kNoHuman);
+    EXPECT_EQ(GameEvent::count(), 1) << "only the unit's tip waits";
+    FramesShown(1000);
+    scene.Frame(kFrame);
+    EXPECT_EQ(hud->tipsText->text, kUnit) << "shown right after the first";
+    FramesShown(1000);
+    scene.Frame(kFrame);
+    EXPECT_FALSE(Banner().activeSelf());
+
+    // Once the banner has gone, the same answer to a new press shows again.
+    GameEvent::PushEventOnce("tips", kNoHuman);
+    scene.Frame(kFrame);
+    EXPECT_TRUE(Banner().activeSelf());
+    EXPECT_EQ(hud->tipsText->text, kNoHuman);
+}
+
 }  // namespace
 }  // namespace ph

@@ -693,6 +693,10 @@ def kitchen():
     return group("Kitchen", children=kids)
 
 
+PARENTS_PILLOW_TOP = 0.62  # on the mattress (0.57), just over the cover (0.6)
+GIRL_PILLOW_TOP = 0.5  # on the mattress (0.45), just over the cover (0.48)
+
+
 def bedroom():
     kids = room_shell("Bedroom")
     # The parents' bed: headboard on the north wall, the man sleeps on the west half.
@@ -703,8 +707,9 @@ def bedroom():
         piece("BedMattressTop", [-0.9, 0.35, -1.0], [0.9, 0.57, 1.0], [0.96, 0.96, 0.94]),
         piece("BedDuvetTop", [-0.92, 0.45, -1.04], [0.92, 0.6, 0.35], [0.55, 0.62, 0.78]),
         piece("DuvetFold", [-0.92, 0.6, 0.25], [0.92, 0.62, 0.35], [0.95, 0.95, 0.95], solid=False),
-        piece("PillowWest", [-0.8, 0.57, 0.5], [-0.1, 0.7, 0.92], [0.98, 0.98, 0.98]),
-        piece("PillowEast", [0.1, 0.57, 0.5], [0.8, 0.7, 0.92], [0.98, 0.98, 0.98]),
+        # Pillows as a head presses them flat: the sleepers' heads lie on them, crowns in the open.
+        piece("PillowWest", [-0.8, 0.57, 0.5], [-0.1, PARENTS_PILLOW_TOP, 0.92], [0.98, 0.98, 0.98]),
+        piece("PillowEast", [0.1, 0.57, 0.5], [0.8, PARENTS_PILLOW_TOP, 0.92], [0.98, 0.98, 0.98]),
     ]
     for i, (sx, sz) in enumerate(((-1, -1), (1, -1))):
         bed.append(piece(f"Leg{i}", [sx * 0.88 - 0.04, 0, sz * 0.98 - 0.04], [sx * 0.88 + 0.04, 0.1, sz * 0.98 + 0.04],
@@ -747,9 +752,10 @@ def child_room():
         piece("Frame", [-0.48, 0.1, -0.97], [0.48, 0.28, 0.97], [0.98, 0.98, 0.96]),
         piece("ChildMattressTop", [-0.46, 0.28, -0.95], [0.46, 0.45, 0.95], [0.97, 0.97, 0.95]),
         piece("ChildDuvetTop", [-0.48, 0.35, -0.98], [0.48, 0.48, 0.4], pink),
-        piece("Pillow", [-0.35, 0.45, 0.55], [0.35, 0.56, 0.9], [1.0, 0.95, 0.97]),
-        piece("TeddyBody", [-0.25, 0.48, 0.2], [-0.05, 0.7, 0.38], [0.65, 0.45, 0.25], solid=False, mesh="sphere"),
-        piece("TeddyHead", [-0.22, 0.66, 0.23], [-0.08, 0.8, 0.35], [0.68, 0.48, 0.28], solid=False,
+        piece("Pillow", [-0.35, 0.45, 0.55], [0.35, GIRL_PILLOW_TOP, 0.9], [1.0, 0.95, 0.97]),
+        # The teddy sits at her side, clear of her when she lies down.
+        piece("TeddyBody", [-0.43, 0.48, 0.2], [-0.23, 0.7, 0.38], [0.65, 0.45, 0.25], solid=False, mesh="sphere"),
+        piece("TeddyHead", [-0.4, 0.66, 0.23], [-0.26, 0.8, 0.35], [0.68, 0.48, 0.28], solid=False,
               mesh="sphere"),
     ]
     kids.append(group("GirlBed", pos=[6.0 - 0.5, 0, 4.0 - 1.02], children=bed))
@@ -926,15 +932,17 @@ def routes():
     return group("Routes", children=kids)
 
 
-# Bed-side points face the bed. Lying poses put the sleeper's hips on the bed, its back on the cover
-# and its head (local +z) on the pillow.
+# Bed-side points face the bed. Lying poses put the sleeper's back on the cover and its head (local
+# +z) on the pillow, sunk into it by a centimetre or so: the height of the hips (the pose's origin)
+# is the pillow's top less that, plus the head's radius, less the head's small rise over the hips
+# (tools/models/humans.py: man 0.093 and 0.009, woman 0.086 and 0.008, girl 0.084 and 0.006).
 MARKERS = [
     ("ManBedPos", (-4.95, 0.0, 2.7), 90),
-    ("ManSleepPos", (-4.05, 0.6, 3.0), 0),
+    ("ManSleepPos", (-4.05, PARENTS_PILLOW_TOP - 0.01 + 0.084, 3.0), 0),
     ("WomanBedPos", (-2.25, 0.0, 2.7), -90),
-    ("WomanSleepPos", (-3.15, 0.6, 3.0), 0),
+    ("WomanSleepPos", (-3.15, PARENTS_PILLOW_TOP - 0.01 + 0.078, 3.0), 0),
     ("GirlBedPos", (4.55, 0.0, 2.7), 90),
-    ("GirlSleepPos", (5.5, 0.48, 3.2), 0),
+    ("GirlSleepPos", (5.5, GIRL_PILLOW_TOP - 0.015 + 0.078, 3.2), 0),
 ]
 
 

@@ -344,7 +344,8 @@ def write_sleep():
         SHL: rot(keys((0, 0, 0, 0))), SHR: rot(keys((0, 0, 0, 0))),
     }
     side = {
-        CHEST: rot(cyc(L, 8, breathe)), HEAD: rot(keys((0, 10, 0, 0))),
+        # Turned on the side the shoulder lifts the body; the neck bends down to keep the head on the pillow.
+        CHEST: rot(cyc(L, 8, breathe)), NECK: rot(keys((0, 0, 0, 25))), HEAD: rot(keys((0, 10, 0, 0))),
         ROOT: {"rotation": keys((0, 0, -90, 0)), "position": keys((0, 0, 0, 0.075))},
         THL: rot(keys((0, -45, 0, 0))), THR: rot(keys((0, -55, 0, 0))),
         SHL: rot(keys((0, 70, 0, 0))), SHR: rot(keys((0, 80, 0, 0))),
