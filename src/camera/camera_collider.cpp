@@ -11,9 +11,6 @@ namespace {
 
 // Half the diagonal of the near plane at 0.01 m and a 60 degree view, with room to spare.
 constexpr float kNearRadius = 0.015f;
-// m (and for the up, its change as a unit vector): moves of the line smaller than this are not
-// seen, a hundredth of the near plane's distance.
-constexpr float kHold = 1e-4f;
 
 bool IsPlayers(GameObject& object, Transform* player) {
     return player && &object.root() == &player->root().gameObject();
@@ -38,7 +35,7 @@ void CameraCollider::OnStart() {
     }
 }
 
-bool CameraCollider::Obstruction(const Vec3& from, const Vec3& to, float* along, int memo) {
+bool CameraCollider::Obstruction(const Vec3& from, const Vec3& to, float* along) {
     PhysicsWorld* world = scene()->GetSystem<PhysicsWorld>();
     if (!world) return false;
     const Vec3 line = to - from;
@@ -54,7 +51,7 @@ bool CameraCollider::Obstruction(const Vec3& from, const Vec3& to, float* along,
     float best = length;
     Transform* self = player.get();
     const RaySkip skip = [self](const Collider& c) { return IsPlayers(c.gameObject(), self); };
-    world->RaycastFirstFan(from, ends, skip, fanHits_, kDefaultRaycastLayers, &fanMemos_[memo]);
+    world->RaycastFirstFan(from, ends, skip, fanHits_);
     for (const std::optional<RaycastHit>& found : fanHits_) {
         if (!found) continue;
         const RaycastHit& h = *found;
@@ -85,7 +82,7 @@ void CameraCollider::OnLateTick() {
         rig->UpdateRig();
     else
         transform().SetLocalPosition(lastPos);
-    Vec3 up = SafeNormalize(p->up());
+    const Vec3 up = SafeNormalize(p->up());
     // Under something low (a shelf board, a sofa) the line starts in the gap, not inside the board.
     float lift = playerLift;
     if (PhysicsWorld* world = scene()->GetSystem<PhysicsWorld>()) {
@@ -95,37 +92,24 @@ void CameraCollider::OnLateTick() {
                 [p](const Collider& c) { return IsPlayers(c.gameObject(), p); }, &h))
             lift = std::min(lift, h.distance * 0.5f);
     }
-    Vec3 from = p->position() + up * lift;
-    Vec3 wanted = transform().position();
-    // A creature at rest settles by fractions of a millimetre for many steps: while the line has
-    // moved less than that it is cast from where it was, so the fans are the ones already asked.
-    if (glm::distance(from, heldFrom_) < kHold && glm::distance(wanted, heldWanted_) < kHold &&
-        glm::distance(up, heldUp_) < kHold) {
-        from = heldFrom_;
-        wanted = heldWanted_;
-        up = heldUp_;
-    } else {
-        heldFrom_ = from;
-        heldWanted_ = wanted;
-        heldUp_ = up;
-    }
+    const Vec3 from = p->position() + up * lift;
+    const Vec3 wanted = transform().position();
     const float full = glm::distance(from, wanted);
     maxDis = full;
     if (full < 1e-5f) return;
     Vec3 dir = (wanted - from) / full;
 
     float free = full;
-    if (Obstruction(from, wanted, &free, 0)) free = std::max(0.f, free - clearance);
+    if (Obstruction(from, wanted, &free)) free = std::max(0.f, free - clearance);
     bool swung = false;
     if (free < minDistance) {
         // Pressed against something that stands between it and the camera (a creature on a door, a
         // view swung into the wall it climbs): no room on that line, so look from further out of
         // the surface it stands on instead, as far round as it takes.
-        int memo = 0;
         for (float k : {0.5f, 1.f, 2.f, 4.f, 1e3f}) {
             const Vec3 d = SafeNormalize(dir + up * k);
             float f = full;
-            if (Obstruction(from, from + d * full, &f, ++memo)) f = std::max(0.f, f - clearance);
+            if (Obstruction(from, from + d * full, &f)) f = std::max(0.f, f - clearance);
             if (f > free) {
                 free = f;
                 dir = d;

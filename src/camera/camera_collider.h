@@ -10,13 +10,11 @@
 // jump back and forth. A fan of rays around the line starts the move a little before a wall edge
 // covers the line itself.
 
-#include "platform/physics/physics_world.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/render/free_look_rig.h"
 #include "platform/scene/component.h"
 #include "platform/scene/reflection.h"
 
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -44,17 +42,12 @@ public:
 
 private:
     // Nearest obstruction between from and to (excluding the player), as a distance along from->to.
-    // memo: which of the fans it tries (the line, then each swing) this is.
-    bool Obstruction(const Vec3& from, const Vec3& to, float* along, int memo);
+    bool Obstruction(const Vec3& from, const Vec3& to, float* along);
     bool InsideSolid(const Vec3& at) const;
 
     Ref<FreeLookRig> rig_;
     float distance_ = -1.f;
     std::vector<std::optional<RaycastHit>> fanHits_;  // kept: the rays run every frame
-    // A creature resting against a wall asks the same fans frame after frame.
-    std::array<RayFanMemo, 6> fanMemos_;
-    // The line as last cast (see OnLateTick); far from anything at first.
-    Vec3 heldFrom_{1e30f}, heldWanted_{1e30f}, heldUp_{0.f};
 };
 
 }  // namespace ph

@@ -218,10 +218,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     btTransform frame;
     bool haveFrame = false;  // from the simulation; a teleport since is pushed by UpdateBodyPose
     if (b.body) {
-        if (b.inWorld) {
-            world.removeRigidBody(b.body.get());
-            ++structureRevision;
-        }
+        if (b.inWorld) world.removeRigidBody(b.body.get());
         b.inWorld = false;
         linear = b.body->getLinearVelocity();
         angular = b.body->getAngularVelocity();
@@ -312,7 +309,6 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     b.tag = ObjectTag{&b, false, !rb.isKinematic, layers};
     body.setUserPointer(&b.tag);
     world.addRigidBody(&body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
-    ++structureRevision;
     b.inWorld = true;
     b.dirty = false;
     SetBodyGravity(b);

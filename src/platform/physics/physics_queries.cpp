@@ -2,8 +2,6 @@
 
 #include "platform/physics/physics_world_impl.h"
 
-#include <cstring>
-
 namespace ph {
 
 using namespace physics_detail;
@@ -383,56 +381,8 @@ bool PhysicsWorld::RaycastFirst(const Vec3& origin, const Vec3& direction, float
     return NearestRayHit(impl_->broadphase, origin, origin + unit * maxDistance, layerMask, &skip, hit);
 }
 
-namespace {
-
-template <typename T>
-void Append(std::vector<unsigned char>& key, const T& value) {
-    const size_t at = key.size();
-    key.resize(at + sizeof(T));
-    std::memcpy(key.data() + at, &value, sizeof(T));
-}
-
-void AppendPose(std::vector<unsigned char>& key, const btTransform& pose) {
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) Append(key, pose.getBasis()[r][c]);
-    for (int i = 0; i < 3; ++i) Append(key, pose.getOrigin()[i]);
-}
-
-// Everything of the leaves a fan meets that its answer depends on: which objects, their poses,
-// shapes (and a compound's parts and their poses) and what they are tagged as. A leaf no ray
-// could count a hit on (the player's own body, which stirs every step) is left out.
-void AppendLeaf(std::vector<unsigned char>& key, const btDbvtNode& leaf, uint32_t mask, const RaySkip& skip) {
-    const auto* object = static_cast<const btCollisionObject*>(
-        static_cast<const btBroadphaseProxy*>(leaf.data)->m_clientObject);
-    const btCollisionShape* shape = object->getCollisionShape();
-    const int parts =
-        shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes() : 0;
-    bool counts = false;
-    for (int i = shape->isCompound() ? 0 : -1; i < parts && !counts; ++i)
-        counts = !RayRejects(ResolveCollider(object, i), mask, &skip);
-    if (!counts) return;
-    Append(key, object);
-    Append(key, shape);
-    AppendPose(key, object->getWorldTransform());
-    if (const ObjectTag* tag = TagOf(object)) {
-        Append(key, tag->layers);
-        Append(key, tag->trigger);
-    }
-    if (shape->isCompound()) {
-        const auto* compound = static_cast<const btCompoundShape*>(shape);
-        Append(key, compound->getNumChildShapes());
-        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-            Append(key, compound->getChildShape(i));
-            AppendPose(key, compound->getChildTransform(i));
-        }
-    }
-}
-
-}  // namespace
-
 void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& ends, const RaySkip& skip,
-                                   std::vector<std::optional<RaycastHit>>& hits, uint32_t layerMask,
-                                   RayFanMemo* memo) {
+                                   std::vector<std::optional<RaycastHit>>& hits, uint32_t layerMask) {
     hits.assign(ends.size(), std::nullopt);
     impl_->SyncForQuery();
     struct Ray {
@@ -461,19 +411,6 @@ void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& 
         void Process(const btDbvtNode* n) override { nodes.push_back(n); }
     } leaves;
     for (btDbvt& set : impl_->broadphase.m_sets) set.collideTV(set.m_root, box, leaves);
-    std::vector<unsigned char> key;
-    if (memo) {
-        key.reserve(memo->key.size());
-        Append(key, impl_->structureRevision);
-        Append(key, layerMask);
-        Append(key, origin);
-        for (const Vec3& end : ends) Append(key, end);
-        for (const btDbvtNode* n : leaves.nodes) AppendLeaf(key, *n, layerMask, skip);
-        if (key == memo->key && memo->hits.size() == hits.size()) {
-            hits = memo->hits;
-            return;
-        }
-    }
     // The rays leave one origin, so at any fraction along them they are no further apart than
     // their ends: a part out of the first ray's reach by that much more is out of every ray's,
     // and is dropped once for the fan instead of once a ray.
@@ -524,10 +461,6 @@ void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& 
             collector.hits.begin(), collector.hits.end(),
             [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
         hits[ray.index] = MakeHit(*best, origin, ray.to);
-    }
-    if (memo) {
-        memo->key = std::move(key);
-        memo->hits = hits;
     }
 }
 

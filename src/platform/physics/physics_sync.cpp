@@ -16,10 +16,7 @@ BodyEntry* PhysicsWorld::Impl::FindOwner(const Collider& c) {
 }
 
 void PhysicsWorld::Impl::RemoveStandalone(ColliderEntry& e) {
-    if (e.inWorld) {
-        world.removeCollisionObject(e.object.get());
-        ++structureRevision;
-    }
+    if (e.inWorld) world.removeCollisionObject(e.object.get());
     e.inWorld = false;
 }
 
@@ -197,7 +194,6 @@ void PhysicsWorld::Impl::UpdateStandalone(ColliderEntry& e) {
             o.forceActivationState(ISLAND_SLEEPING);
         }
         world.addCollisionObject(&o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
-        ++structureRevision;
         e.inWorld = true;
         e.syncedVersion = c.transform().version();
         WakeTouching(e.id);
@@ -311,7 +307,6 @@ void PhysicsWorld::Impl::Sync(bool stepping) {
             b->dirty = true;
         if (b->dirty && b->inWorld) {
             world.removeRigidBody(b->body.get());
-            ++structureRevision;
             b->inWorld = false;
         }
     }

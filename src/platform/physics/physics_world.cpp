@@ -161,10 +161,7 @@ void PhysicsWorld::Unregister(RigidBody& rb) {
     rb.physicsId_ = 0;
     if (it == s.bodies.end()) return;
     BodyEntry& b = *it->second;
-    if (b.inWorld) {
-        s.world.removeRigidBody(b.body.get());
-        ++s.structureRevision;
-    }
+    if (b.inWorld) s.world.removeRigidBody(b.body.get());
     // Its colliders become static (or join another body) at the next sync.
     for (auto& [id, e] : s.colliders) {
         if (e->body != &b) continue;

@@ -38,12 +38,6 @@ class RigidBody;
 // Which colliders a ray passes over (true: not hit, look further).
 using RaySkip = std::function<bool(const Collider&)>;
 
-// RaycastFirstFan's last answer and what it depended on (see there).
-struct RayFanMemo {
-    std::vector<unsigned char> key;
-    std::vector<std::optional<RaycastHit>> hits;
-};
-
 constexpr int kIgnoreRaycastLayer = 2;
 constexpr uint32_t kAllLayers = 0xffffffffu;
 constexpr uint32_t kDefaultRaycastLayers = kAllLayers & ~(1u << kIgnoreRaycastLayer);
@@ -82,12 +76,9 @@ public:
                       RaycastHit* hit, uint32_t layerMask = kDefaultRaycastLayers);
     // RaycastFirst from one origin to each end, in one walk of the broadphase: a camera's rays to
     // the corners round its far end. hits[i] is the hit towards ends[i], if any.
-    // With a memo the last answer of that memo is given again, without casting, while the fan and
-    // everything its rays could meet is as it was (same poses, shapes and layers, nothing added or
-    // removed). The skip must stay the same for one memo: it is not compared.
     void RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& ends, const RaySkip& skip,
                          std::vector<std::optional<RaycastHit>>& hits,
-                         uint32_t layerMask = kDefaultRaycastLayers, RayFanMemo* memo = nullptr);
+                         uint32_t layerMask = kDefaultRaycastLayers);
     // False when no raycast along these can hit any collider of the body: the ray misses the
     // bounds the query walk offers shapes by. Cheap; true says only that a hit is possible (and
     // is the answer for a body outside the simulation).

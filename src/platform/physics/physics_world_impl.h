@@ -288,9 +288,6 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     PhysicsWorld& owner;
-    // Counts objects entering and leaving the world and shapes set on them: a query's memo of what
-    // it met is stale once this moves, even if an address comes round again.
-    uint64_t structureRevision = 0;
     btDefaultCollisionConfiguration config;
     physics_detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

@@ -420,79 +420,60 @@ TEST_F(RaycastTest, AFanOfRaysFindsWhatEachRayFindsAlone) {
     EXPECT_GT(hits, 300);
 }
 
-// A fan asked again with its memo answers as a fresh fan would, whatever changed in between:
-// a wall moved, a body's part moved inside the body, a layer changed, a collider removed and
-// another put where it was, the fan itself moved; and it still answers when nothing changed.
-TEST_F(RaycastTest, AMemoOfAFanNeverAnswersFromBeforeAChange) {
-    GameObject* wall = Box("Wall", Vec3(0, 0, 3), Vec3(4, 3, 0.2f));
+// A fan through a body of many parts (a human's bones) finds what each ray finds alone, while the
+// parts swing through it inside a body that stays put and the skipped collider stirs.
+TEST_F(RaycastTest, AFanThroughABodysMovingPartsFindsWhatEachRayFindsAlone) {
+    Box("Wall", Vec3(0, 0, 3), Vec3(4, 3, 0.2f));
     GameObject* player = Box("Player", Vec3(0, 0, 0.05f), Vec3(0.1f));
     GameObject* human = scene.NewObject("Human");
-    human->transform().SetPosition(Vec3(0.3f, 0, 1.5f));
+    human->transform().SetPosition(Vec3(0.1f, 0, 1.5f));
     human->AddComponent<RigidBody>()->isKinematic = true;
     std::vector<GameObject*> parts;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         GameObject* part = scene.NewObject("Part" + std::to_string(i), &human->transform());
-        part->transform().SetLocalPosition(Vec3(0.15f * i - 0.4f, 0.05f * i, 0));
         if (i % 2)
-            part->AddComponent<CapsuleCollider>()->radius = 0.04f;
+            part->AddComponent<CapsuleCollider>()->radius = 0.03f;
         else
-            part->AddComponent<BoxCollider>()->size = Vec3(0.08f);
+            part->AddComponent<BoxCollider>()->size = Vec3(0.06f);
         parts.push_back(part);
     }
     const RaySkip skip = [player](const Collider& c) { return &c.gameObject() == player; };
-    Vec3 from(0.f);
-    std::vector<Vec3> ends;
-    auto aim = [&](const Vec3& to) {
-        ends = {to, to + Vec3(0.05f, 0, 0), to - Vec3(0.05f, 0, 0), to + Vec3(0, 0.05f, 0),
-                to - Vec3(0, 0.05f, 0)};
-    };
-    aim(Vec3(0.1f, 0, 5));
-    RayFanMemo memo;
-    std::vector<std::optional<RaycastHit>> fresh, memoised;
-    auto check = [&](const std::string& what) {
-        SCOPED_TRACE(what);
-        world().RaycastFirstFan(from, ends, skip, fresh);
-        world().RaycastFirstFan(from, ends, skip, memoised, kDefaultRaycastLayers, &memo);
-        ASSERT_EQ(fresh.size(), memoised.size());
-        for (size_t k = 0; k < fresh.size(); ++k) {
-            ASSERT_EQ(fresh[k].has_value(), memoised[k].has_value()) << k;
-            if (!fresh[k]) continue;
-            EXPECT_EQ(fresh[k]->collider, memoised[k]->collider) << k;
-            EXPECT_EQ(fresh[k]->distance, memoised[k]->distance) << k;
-            EXPECT_EQ(fresh[k]->point, memoised[k]->point) << k;
-        }
-    };
-    Step();
-    check("first");
-    ASSERT_TRUE(fresh[0]);
-    check("again, nothing changed");
-    player->transform().SetPosition(Vec3(0, 0.01f, 0.05f));  // skipped: cannot change the answer
-    Step();
-    check("the skipped collider moved");
-    wall->transform().SetPosition(Vec3(0, 0, 2.5f));
-    Step();
-    check("the wall moved");
-    for (int i = 0; i < 12; ++i) {
-        // The body stays put while its parts swing through the rays.
+    int partHits = 0, wallHits = 0;
+    for (int frame = 0; frame < 40; ++frame) {
         for (size_t j = 0; j < parts.size(); ++j)
-            parts[j]->transform().SetLocalPosition(Vec3(0.15f * j - 0.4f + 0.03f * i, 0.05f * j - 0.1f, 0));
+            parts[j]->transform().SetLocalPosition(
+                Vec3(0.08f * j - 0.3f + 0.015f * frame - 0.3f, 0.04f * j - 0.15f, 0.02f * (j % 3)));
+        player->transform().SetPosition(Vec3(0, 0.001f * frame, 0.05f));
         Step();
-        check("parts moved " + std::to_string(i));
-        check("parts still " + std::to_string(i));
+        const Vec3 from(0.f);
+        for (const Vec3& to : {Vec3(0.1f, 0, 5), Vec3(-0.2f, 0.1f, 5), Vec3(0.3f, -0.1f, 5)}) {
+            // Four corners round the end, as the camera casts (wider apart than the parts), and one far
+            // off to the side.
+            const std::vector<Vec3> ends = {to,
+                                            to + Vec3(0.4f, 0, 0),
+                                            to - Vec3(0.4f, 0, 0),
+                                            to + Vec3(0, 0.4f, 0),
+                                            to - Vec3(0, 0.4f, 0),
+                                            Vec3(2.f, 0, 5)};
+            std::vector<std::optional<RaycastHit>> fan;
+            world().RaycastFirstFan(from, ends, skip, fan);
+            ASSERT_EQ(fan.size(), ends.size());
+            for (size_t k = 0; k < ends.size(); ++k) {
+                SCOPED_TRACE(std::to_string(frame) + " ray " + std::to_string(k));
+                RaycastHit alone;
+                const bool found =
+                    world().RaycastFirst(from, ends[k] - from, glm::length(ends[k] - from), skip, &alone);
+                ASSERT_EQ(fan[k].has_value(), found);
+                if (!found) continue;
+                EXPECT_EQ(fan[k]->collider, alone.collider);
+                EXPECT_EQ(fan[k]->distance, alone.distance);
+                EXPECT_EQ(fan[k]->normal, alone.normal);
+                (&fan[k]->object->root() == human ? partHits : wallHits) += 1;
+            }
+        }
     }
-    parts[2]->GetComponent<Collider>()->layer = kIgnoreRaycastLayer;
-    Step();
-    check("a part's layer changed");
-    scene.Destroy(wall);
-    Step();
-    check("the wall removed");
-    Box("NewWall", Vec3(0, 0, 2.5f), Vec3(4, 3, 0.2f));
-    Step();
-    check("another wall in its place");
-    from = Vec3(0.01f, 0, 0);
-    check("the fan moved");
-    aim(Vec3(-0.4f, 0.1f, 5));
-    check("the fan turned");
+    EXPECT_GT(partHits, 20);  // the parts cross the rays often, and the rays between them reach the wall
+    EXPECT_GT(wallHits, 20);
 }
 
 TEST_F(RaycastTest, OverlapSphereFindsRealOverlapsOnly) {
