@@ -8,12 +8,6 @@ using namespace physics_detail;
 
 namespace {
 
-// A collider no hit on could count.
-bool RayRejects(const ColliderEntry* e, uint32_t mask, const RaySkip* skip) {
-    return !e || e->collider->isTrigger || !(LayerBit(e->key.layer) & mask) ||
-           (skip && (*skip)(*e->collider));
-}
-
 struct RayHitRecord {
     ColliderEntry* entry = nullptr;
     float fraction = 1.f;
@@ -35,7 +29,10 @@ public:
     }
 
     // A collider no hit on could count: the walk need not cast at it.
-    bool Rejects(const ColliderEntry* e) const { return RayRejects(e, mask_, skip_); }
+    bool Rejects(const ColliderEntry* e) const {
+        return !e || e->collider->isTrigger || !(LayerBit(e->key.layer) & mask_) ||
+               (skip_ && (*skip_)(*e->collider));
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
