@@ -14,15 +14,22 @@ std::string Millis(Clock::duration d) {
     return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms";
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads (they would need cross-origin isolation from the web host).
+std::atomic<LoadThread> g_defaultThread{LoadThread::Main};
+#else
+std::atomic<LoadThread> g_defaultThread{LoadThread::Worker};
+#endif
+
 }  // namespace
 
-LoadThread AsyncSceneLoad::DefaultThread() {
+LoadThread AsyncSceneLoad::DefaultThread() { return g_defaultThread; }
+
+void AsyncSceneLoad::SetDefaultThread(LoadThread thread) {
 #ifdef __EMSCRIPTEN__
-    // The browser build has no threads (they would need cross-origin isolation from the web host).
-    return LoadThread::Main;
-#else
-    return LoadThread::Worker;
+    thread = LoadThread::Main;  // there is no other
 #endif
+    g_defaultThread = thread;
 }
 
 AsyncSceneLoad::AsyncSceneLoad(std::string nameOrPath, const TypeRegistry& registry, LoadThread thread)

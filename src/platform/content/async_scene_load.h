@@ -28,8 +28,9 @@ enum class LoadThread { Worker, Main };
 
 class AsyncSceneLoad {
 public:
-    // Worker on the desktop, Main in the browser.
+    // Worker on the desktop, Main in the browser; tests may run the browser's way on the desktop.
     static LoadThread DefaultThread();
+    static void SetDefaultThread(LoadThread thread);
 
     AsyncSceneLoad(std::string nameOrPath, const TypeRegistry& registry = TypeRegistry::Global(),
                    LoadThread thread = DefaultThread());
