@@ -305,17 +305,12 @@ bool RayArgs(const Vec3& origin, const Vec3& direction, float& maxDistance, Vec3
     return true;
 }
 
-}  // namespace
-
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                           RaycastHit* hit) {
-    Vec3 unit;
-    if (!RayArgs(origin, direction, maxDistance, unit)) return false;
-    impl_->SyncForQuery();
-    const Vec3 to = origin + unit * maxDistance;
-    RayCollector collector(origin, layerMask, true);
+// The nearest hit along a checked ray, past whatever `skip` passes over (none when null).
+bool NearestRayHit(btDbvtBroadphase& broadphase, const Vec3& origin, const Vec3& to, uint32_t layerMask,
+                   const RaySkip* skip, RaycastHit* hit) {
+    RayCollector collector(origin, layerMask, true, skip);
     RayWalker walker(ToBt(origin), ToBt(to), collector);
-    impl_->broadphase.rayTest(ToBt(origin), ToBt(to), walker);
+    broadphase.rayTest(ToBt(origin), ToBt(to), walker);
     if (collector.hits.empty()) return false;
     const auto best = std::min_element(
         collector.hits.begin(), collector.hits.end(),
@@ -324,21 +319,22 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     return true;
 }
 
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                           RaycastHit* hit) {
+    Vec3 unit;
+    if (!RayArgs(origin, direction, maxDistance, unit)) return false;
+    impl_->SyncForQuery();
+    return NearestRayHit(impl_->broadphase, origin, origin + unit * maxDistance, layerMask, nullptr, hit);
+}
+
 bool PhysicsWorld::RaycastFirst(const Vec3& origin, const Vec3& direction, float maxDistance,
                                 const RaySkip& skip, RaycastHit* hit, uint32_t layerMask) {
     Vec3 unit;
     if (!RayArgs(origin, direction, maxDistance, unit)) return false;
     impl_->SyncForQuery();
-    const Vec3 to = origin + unit * maxDistance;
-    RayCollector collector(origin, layerMask, true, &skip);
-    RayWalker walker(ToBt(origin), ToBt(to), collector);
-    impl_->broadphase.rayTest(ToBt(origin), ToBt(to), walker);
-    if (collector.hits.empty()) return false;
-    const auto best = std::min_element(
-        collector.hits.begin(), collector.hits.end(),
-        [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
-    if (hit) *hit = MakeHit(*best, origin, to);
-    return true;
+    return NearestRayHit(impl_->broadphase, origin, origin + unit * maxDistance, layerMask, &skip, hit);
 }
 
 void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& ends, const RaySkip& skip,
