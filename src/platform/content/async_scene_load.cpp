@@ -39,6 +39,9 @@ AsyncSceneLoad::AsyncSceneLoad(std::string nameOrPath, const TypeRegistry& regis
       staging_(std::make_unique<Scene>()),
       steps_(LoadSteps::Current()),
       began_(Clock::now()) {
+#ifdef __EMSCRIPTEN__
+    thread_ = LoadThread::Main;  // there is no other
+#endif
     if (thread_ == LoadThread::Worker)
         worker_ = std::thread([this] {
             while (RunStage()) {
