@@ -12,6 +12,7 @@
 #include "platform/content/scene_loader.h"
 #include "platform/host/test_host.h"
 #include "platform/input/input.h"
+#include "platform/nav/nav_mesh_system.h"
 #include "platform/prefs/preferences.h"
 #include "platform/render/screen.h"
 #include "platform/scene/scene.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_image.h"
 #include "player/player_controller.h"
 #include "player/player_manager.h"
 #include "ui/async_load_scene.h"
@@ -68,6 +70,7 @@ protected:
         Preferences::Global().DeleteAll();
         GameLoad::loadGame = false;
         GameModeState::gameMode = GameMode::Mosquito;
+        AsyncSceneLoad::SetDefaultThread(LoadThread::Worker);
         Time::SetTimeScale(1.f);
         Input::Reset();
         AudioMixer::Shutdown();
@@ -372,6 +375,28 @@ TEST_F(MenuRoundTrip, TheBackControlTheHostButtonsAndTheMusicSwitch) {
     ASSERT_TRUE(FramesUntil([&] { return Shown("MenuCanvas/ModeSelectUI"); }));
     scene.FindByPath("MenuCanvas/ModeSelectUI/ConfirmTipUI")->SetActive(true);
     buttonsFitAThumb(7);  // two modes, the lock over mode 2, back; the dialog's continue, new game and back
+}
+
+// The browser's way (no threads): the game scene loads on the main thread a stage per frame, the
+// loading screen's bar climbing through them, not one long frame from empty to full; the bake done
+// there still gives the game its navmesh.
+TEST_F(MenuRoundTrip, WithoutThreadsTheLoadingBarClimbsOverSeveralFramesIntoTheGame) {
+    AsyncSceneLoad::SetDefaultThread(LoadThread::Main);
+    ChooseMode(1);
+    GameObject* fill = scene.FindByPath("LoadSceneUI/Loading/Bar/Fill");
+    ASSERT_NE(fill, nullptr);
+    const UiImage* bar = fill->GetComponent<UiImage>();
+    std::vector<float> fills;
+    ASSERT_TRUE(FramesUntil([&] {
+        if (fills.empty() || fills.back() != bar->fillAmount) fills.push_back(bar->fillAmount);
+        return bar->fillAmount >= 1.f;
+    }));
+    fills.erase(std::remove(fills.begin(), fills.end(), 0.f), fills.end());
+    EXPECT_GE(fills.size(), 3u) << "the bar should stop at each stage on its way to full";
+    EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
+    ThroughLoadingScreen("GameMode1");
+    EXPECT_NE(SceneNavMesh(scene), nullptr);
+    ASSERT_NE(GameManager::instance, nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,76 @@ TEST_F(AsyncSceneLoadTest, BuildsOffTheMainThreadWaitsAtTheGateThenSwitches) {
     EXPECT_LT(at("old.destroy"), at("a.create"));
     EXPECT_LT(std::max(at("a.create"), at("b.create")), std::min(at("a.start"), at("b.start")));
     EXPECT_LT(std::max(at("a.start"), at("b.start")), std::min(at("a.tick"), at("b.tick")));
+}
+
+// Without threads the load runs on the main thread, a stage per frame: the frames go on between the
+// stages (the loading screen is drawn) and the progress climbs through them instead of jumping from
+// 0 to ready after one long block.
+TEST_F(AsyncSceneLoadTest, OnTheMainThreadEachStageHasItsOwnFrame) {
+    int frame = 0;
+    std::vector<int> stepFrames;
+    std::vector<std::thread::id> stepThreads;
+    for (const char* name : {"check", "bake"})
+        LoadSteps::Add(name, [&](Scene&, const std::function<void(float)>& progress) {
+            stepFrames.push_back(frame);
+            stepThreads.push_back(std::this_thread::get_id());
+            progress(0.5f);
+            progress(1.f);
+            return Status{};
+        });
+    AsyncSceneLoad load("Next", registry, LoadThread::Main);
+    EXPECT_EQ(load.progress(), 0.f) << "nothing runs before the first frame";
+    std::vector<float> seen;
+    for (; frame < 20 && load.progress() < 0.9f; ++frame) {
+        load.Poll(live);
+        live.Frame(1 / 60.f);
+        seen.push_back(load.progress());
+    }
+    ASSERT_FLOAT_EQ(load.progress(), 0.9f);
+    ASSERT_EQ(stepFrames.size(), 2u);
+    EXPECT_LT(stepFrames[0], stepFrames[1]);
+    for (const std::thread::id& id : stepThreads) EXPECT_EQ(id, std::this_thread::get_id());
+    // Built, then each step: a frame shows each stage's progress, rising, before ready.
+    std::vector<float> distinct;
+    for (float p : seen)
+        if (p > 0.f && (distinct.empty() || p != distinct.back())) distinct.push_back(p);
+    EXPECT_GE(distinct.size(), 3u) << "progress should rise over the stages' frames";
+    EXPECT_TRUE(std::is_sorted(distinct.begin(), distinct.end()));
+    EXPECT_EQ(std::count(g_hooks.begin(), g_hooks.end(), "old.tick"), frame) << "the current scene ran on";
+
+    load.allowSceneActivation = true;
+    load.Poll(live);
+    live.Frame(1 / 60.f);
+    ASSERT_TRUE(load.isDone());
+    EXPECT_EQ(live.name(), "Next");
+    EXPECT_NE(live.Find("A"), nullptr);
+}
+
+// A failing step stops the load on either thread: the steps after it never run, the scene stays.
+TEST_F(AsyncSceneLoadTest, AFailingStepEndsTheLoadOnEitherThread) {
+    for (LoadThread thread : {LoadThread::Worker, LoadThread::Main}) {
+        SCOPED_TRACE(thread == LoadThread::Main ? "main" : "worker");
+        LoadSteps::Clear();
+        bool laterRan = false;
+        LoadSteps::Add("check", [](Scene&, const std::function<void(float)>&) {
+            return Status::Error("no player in the scene");
+        });
+        LoadSteps::Add("bake", [&](Scene&, const std::function<void(float)>&) {
+            laterRan = true;
+            return Status{};
+        });
+        AsyncSceneLoad load("Next", registry, thread);
+        load.allowSceneActivation = true;
+        FramesUntil([&] {
+            load.Poll(live);
+            return load.isDone();
+        });
+        ASSERT_TRUE(load.failed());
+        EXPECT_NE(load.error().find("Next.json: check: no player in the scene"), std::string::npos)
+            << load.error();
+        EXPECT_FALSE(laterRan);
+        EXPECT_NE(live.Find("Old"), nullptr);
+    }
 }
 
 TEST_F(AsyncSceneLoadTest, AFailedLoadReportsAndKeepsTheCurrentScene) {
