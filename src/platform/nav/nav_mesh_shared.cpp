@@ -57,6 +57,11 @@ bool NavMesh::Locate(const Vec3& point, NavLocation* out) const {
     return LocateMasked(point, searchExtents_, kNavAllAreas, out);
 }
 
+bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, const std::string& areaName,
+                             Vec3* out) const {
+    return SamplePosition(point, maxDistance, NavAreaMask(areaName), out);
+}
+
 std::string NavBake::Summary() const {
     return "navmesh baked: " + std::to_string(stats.polygons) + " polygons from " +
            std::to_string(stats.triangles) + " triangles";

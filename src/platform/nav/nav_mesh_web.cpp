@@ -146,11 +146,6 @@ bool NavMesh::FindPath(const Vec3& start, const Vec3& end, NavPath* out) const {
     return true;
 }
 
-bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, const std::string& areaName,
-                             Vec3* out) const {
-    return SamplePosition(point, maxDistance, NavAreaMask(areaName), out);
-}
-
 bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, int areaMask, Vec3* out) const {
     if (!IsFinite(point) || !(maxDistance > 0.f) || areaMask == 0) return false;
     float p[3];
