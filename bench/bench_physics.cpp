@@ -24,7 +24,7 @@ struct Room {
         auto box = [&](const char* name, Vec3 center, Vec3 size) {
             GameObject* o = scene.NewObject(name);
             o->transform().SetPosition(center);
-            o->AddComponent<BoxCollider>()->size = size;
+            o->AddComponent<BoxCollider>()->SetSize(size);
         };
         box("Floor", {0, -0.1f, 0}, {5, 0.2f, 4});
         box("Ceiling", {0, 2.7f, 0}, {5, 0.2f, 4});
@@ -47,9 +47,9 @@ struct Room {
             const float a = static_cast<float>(i) * 0.9f;
             o->transform().SetPosition(Vec3(std::cos(a) * (0.6f + 0.08f * i), 0.02f, std::sin(a) * 1.4f));
             if (i % 2)
-                o->AddComponent<BoxCollider>()->size = Vec3(0.03f, 0.015f, 0.04f);
+                o->AddComponent<BoxCollider>()->SetSize(Vec3(0.03f, 0.015f, 0.04f));
             else
-                o->AddComponent<SphereCollider>()->radius = 0.02f;
+                o->AddComponent<SphereCollider>()->SetRadius(0.02f);
             auto* body = o->AddComponent<RigidBody>();
             body->mass = 0.01f;
             body->freezeRotation = i % 2 == 1;

@@ -28,7 +28,7 @@ void SetStrikeLayer(const Human& h, float weight) {
 
 void SetHandTrigger(GameObject* hand, bool trigger) {
     if (!hand) return;
-    if (Collider* c = hand->GetComponent<Collider>()) c->isTrigger = trigger;
+    if (Collider* c = hand->GetComponent<Collider>()) c->SetTrigger(trigger);
 }
 
 // Mode 1 by the cockroach's toughness, mode 2 by the mosquito's evolution; anything else keeps the

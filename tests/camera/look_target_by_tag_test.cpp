@@ -37,7 +37,7 @@ protected:
         GameObject* o = scene.NewObject(tag + "Box");
         o->SetTag(tag);
         o->transform().SetPosition(at);
-        o->AddComponent<BoxCollider>()->size = Vec3(0.5f);
+        o->AddComponent<BoxCollider>()->SetSize(Vec3(0.5f));
         return o;
     }
     void Face(float yaw) {

@@ -286,7 +286,7 @@ TEST_P(GameScene, ACockroachSizedBoxRestsOnEveryFurnitureTop) {
                 if (!world.OverlapSphere(p + Vec3(0, 0.04f, 0), 0.034f).empty()) continue;
                 GameObject* o = s.NewObject("Crumb_" + n);
                 o->transform().SetPosition(p + Vec3(0, 0.02f, 0));
-                o->AddComponent<BoxCollider>()->size = Vec3(0.02f);
+                o->AddComponent<BoxCollider>()->SetSize(Vec3(0.02f));
                 RigidBody* rb = o->AddComponent<RigidBody>();
                 rb->mass = 0.005f;
                 drops.push_back({n, b.max.y, o->transform().position(), rb});

@@ -404,7 +404,7 @@ void HumanTest::ChaseAndStrike(bool fromBag) {
         Transform* palm = man->transform().Find(std::string(kHandR) + "/SkinHandR");
         ASSERT_TRUE(palm);
         weapon = palm->gameObject().GetComponent<HumanWeapon>();
-        palm->gameObject().GetComponent<Collider>()->isTrigger = true;
+        palm->gameObject().GetComponent<Collider>()->SetTrigger(true);
     }
     ASSERT_TRUE(weapon);
     steps = man->gameObject().AddComponent<PursuitSteps>();

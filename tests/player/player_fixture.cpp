@@ -36,7 +36,7 @@ GameObject* AddBox(Scene& scene, const std::string& name, const Vec3& center, co
     GameObject* o = scene.NewObject(name);
     o->SetTag(tag);
     o->transform().SetPosition(center);
-    o->AddComponent<BoxCollider>()->size = size;
+    o->AddComponent<BoxCollider>()->SetSize(size);
     return o;
 }
 

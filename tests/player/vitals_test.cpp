@@ -45,7 +45,7 @@ protected:
         if (partOfABody) touched = scene.NewObject("Arm", &owner->transform());
         touched->SetTag(tag);
         touched->transform().SetPosition(kAtHead);
-        touched->AddComponent<BoxCollider>()->size = Vec3(0.01f);
+        touched->AddComponent<BoxCollider>()->SetSize(Vec3(0.01f));
         auto* goods = owner->AddComponent<DestructibleGoods>();
         goods->SetHp(hp);
         return goods;

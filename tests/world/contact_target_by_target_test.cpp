@@ -24,8 +24,8 @@ protected:
         GameObject* head = scene.NewObject("Head");
         head->AddComponent<RigidBody>()->isKinematic = true;
         auto* volume = head->AddComponent<BoxCollider>();
-        volume->size = Vec3(0.2f);
-        volume->isTrigger = true;
+        volume->SetSize(Vec3(0.2f));
+        volume->SetTrigger(true);
         target = head->AddComponent<ContactTargetByTarget>();
         target->checkTime = 0.1f;
         target->checkTag = std::vector<std::string>{"Foods", "Human", "Wall"};
@@ -36,7 +36,7 @@ protected:
         GameObject* o = scene.NewObject(name);
         o->SetTag(tag);
         o->transform().SetPosition(Vec3(x, y, 0));
-        o->AddComponent<BoxCollider>()->size = Vec3(1.8f * std::abs(x), 0.05f, 0.05f);
+        o->AddComponent<BoxCollider>()->SetSize(Vec3(1.8f * std::abs(x), 0.05f, 0.05f));
         return o;
     }
     void Step(int steps = 1) {

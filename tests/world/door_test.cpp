@@ -28,7 +28,7 @@ protected:
     void WalkThrough(const std::string& tag, float speed, F each) {
         GameObject* walker = scene.NewObject("Walker");
         walker->SetTag(tag);
-        walker->AddComponent<BoxCollider>()->size = Vec3(0.4f, 1.6f, 0.3f);
+        walker->AddComponent<BoxCollider>()->SetSize(Vec3(0.4f, 1.6f, 0.3f));
         auto* body = walker->AddComponent<RigidBody>();
         body->isKinematic = true;
         const Vec3 through = frame->forward();

@@ -14,7 +14,7 @@ protected:
         test::ResetWorldObjects();
         GameObject* floor = scene.NewObject("Floor");
         floor->transform().SetPosition(Vec3(0, -0.05f, 0));
-        floor->AddComponent<BoxCollider>()->size = Vec3(4, 0.1f, 4);
+        floor->AddComponent<BoxCollider>()->SetSize(Vec3(4, 0.1f, 4));
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene.Frame(1.f / 60.f);

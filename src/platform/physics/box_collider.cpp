@@ -52,7 +52,7 @@ void BoxCollider::AppendWorldTriangles(std::vector<Vec3>& outVertices, std::vect
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
     DescribeCommon(t);
-    t.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+    t.Field("center", &BoxCollider::center_).Field("size", &BoxCollider::size_);
 }
 
 }  // namespace ph

@@ -50,10 +50,10 @@ void CapsuleCollider::AppendWorldTriangles(std::vector<Vec3>& vertices, std::vec
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
     DescribeCommon(t);
-    t.Field("center", &CapsuleCollider::center)
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+    t.Field("center", &CapsuleCollider::center_)
+        .Field("radius", &CapsuleCollider::radius_)
+        .Field("height", &CapsuleCollider::height_)
+        .Field("direction", &CapsuleCollider::direction_);
 }
 
 }  // namespace ph

@@ -15,6 +15,20 @@ RigidBody* Collider::attachedRigidBody() const {
     return nullptr;
 }
 
+void Collider::SetTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    NoteChange(false);
+}
+
+void Collider::SetLayer(int newLayer) {
+    layer_ = newLayer;
+    NoteChange(false);
+}
+
+void Collider::NoteChange(bool movesShape) {
+    if (world_) world_->ColliderChanged(*this, movesShape);
+}
+
 void Collider::OnEnable() {
     if (Scene* s = scene()) s->EnsureSystem<PhysicsWorld>().Register(*this);
 }

@@ -33,10 +33,14 @@ struct Bounds {
 
 enum class ColliderKind { Box, Sphere, Capsule, Mesh };
 
+// The shape's fields are read through const views and written through setters: the setters tell
+// the physics world, so the colliders nobody changed cost its sync nothing.
 class Collider : public Component {
 public:
-    bool isTrigger = false;  // overlap volume: trigger events, no collision, ignored by raycasts
-    int layer = 0;           // 0..31, for the world's ignore matrix and query layer masks
+    const bool& isTrigger = isTrigger_;  // overlap volume: trigger events, no collision, ignored by raycasts
+    const int& layer = layer_;           // 0..31, for the world's ignore matrix and query layer masks
+    void SetTrigger(bool trigger);
+    void SetLayer(int newLayer);
 
     virtual ColliderKind kind() const = 0;
 
@@ -53,12 +57,20 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // The loader writes authored fields in place: it calls this for each one (see TypeBuilder).
+    void FieldsChanged() { NoteChange(false); }
+
 protected:
     template <class C>
     static void DescribeCommon(TypeBuilder<C>& t) {
-        t.Field("isTrigger", static_cast<bool C::*>(&Collider::isTrigger))
-            .Field("layer", static_cast<int C::*>(&Collider::layer));
+        t.Field("isTrigger", static_cast<bool C::*>(&Collider::isTrigger_))
+            .Field("layer", static_cast<int C::*>(&Collider::layer_));
     }
+    // The setters' note to the world; movesShape: the shape's offset in its object changed.
+    void NoteChange(bool movesShape);
+
+    bool isTrigger_ = false;
+    int layer_ = 0;
 
 private:
     friend class PhysicsWorld;

@@ -77,9 +77,11 @@ bool PhysicsWorld::Impl::MayHaveMoved(ColliderEntry& e) {
 
 void PhysicsWorld::Impl::UpdateCollider(ColliderEntry& e) {
     const Collider& c = *e.collider;
+    const bool reposition = e.reposition;
+    e.fieldsChanged = e.reposition = false;
     // A collider whose transform did not move keeps its pose and owner: only its own fields
     // (shape, trigger flag) can have changed.
-    if (e.attached && e.epoch == epoch && !MayHaveMoved(e)) {
+    if (!reposition && e.attached && e.epoch == epoch && !MayHaveMoved(e)) {
         e.moved = false;
         if (e.member != (e.body && !c.isTrigger)) Place(e, e.body, e.body && !c.isTrigger);
         RefreshKey(e);
@@ -87,6 +89,7 @@ void PhysicsWorld::Impl::UpdateCollider(ColliderEntry& e) {
         return;
     }
     const uint64_t version = c.transform().version();
+    if (reposition) e.syncedVersion = 0;  // the shape moved in its object: as if the object moved
     e.moved = version != e.syncedVersion;
     if (e.moved) e.scale = c.transform().lossyScale();
     // The owner is the nearest registered body up the chain: it changes only when the chain does
@@ -296,7 +299,10 @@ void PhysicsWorld::Impl::Sync(bool stepping) {
     // updated below, and only those under a body follow it after the step.
     standaloneWork.clear();
     for (auto& [id, e] : colliders) {
-        UpdateCollider(*e);
+        if (Quiet(*e))
+            e->moved = false;
+        else
+            UpdateCollider(*e);
         if (e->attached && !e->member && (e->needsBuild || !e->shape || e->moved || e->body))
             standaloneWork.push_back(e.get());
     }

@@ -141,6 +141,14 @@ void PhysicsWorld::Unregister(Collider& c) {
     }
 }
 
+void PhysicsWorld::ColliderChanged(Collider& c, bool movesShape) {
+    // Read at the next sync, as the fields always were: a query before it sees the last step's shapes.
+    if (ColliderEntry* e = impl_->Find(c.physicsId_)) {
+        e->fieldsChanged = true;
+        e->reposition |= movesShape;
+    }
+}
+
 void PhysicsWorld::Register(RigidBody& rb) {
     if (rb.world_) return;
     auto b = std::make_unique<BodyEntry>();

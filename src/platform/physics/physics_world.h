@@ -100,6 +100,8 @@ private:
 
     void Register(Collider& c);
     void Unregister(Collider& c);
+    // A collider's setter ran; movesShape: the shape's offset in its object changed.
+    void ColliderChanged(Collider& c, bool movesShape);
     void Register(RigidBody& b);
     void Unregister(RigidBody& b);
 

@@ -124,6 +124,8 @@ struct ColliderEntry {
     // What every sync reads of every collider, together: the rest is read when it moved.
     bool needsBuild = true;
     bool moved = false;
+    bool fieldsChanged = false;  // a setter ran since the last sync
+    bool reposition = false;     // the shape's offset changed: its pose is read again
     uint64_t epoch = 0;
     uint64_t syncedVersion = 0;
     ShapeFields fields;  // what `key` was made from, with keyScale
@@ -337,6 +339,13 @@ struct PhysicsWorld::Impl {
     void Detach(ColliderEntry& e);
     void Place(ColliderEntry& e, BodyEntry* body, bool member);
     void UpdateCollider(ColliderEntry& e);
+    // Whether the sync can pass over e: its transform did not move and nothing changed its fields,
+    // so UpdateCollider would find nothing to do. Meshes are compared every time (their vertex
+    // lists are edited in place).
+    bool Quiet(ColliderEntry& e) {
+        return !e.fieldsChanged && !e.reposition && e.shape && !e.needsBuild &&
+               e.fields.kind != ColliderKind::Mesh && e.attached && e.epoch == epoch && !MayHaveMoved(e);
+    }
     // Whether e's transform may have moved since the last sync (its watch, read once per sync).
     bool MayHaveMoved(ColliderEntry& e);
     void Watch(ColliderEntry& e);

@@ -29,7 +29,7 @@ void SphereCollider::AppendWorldTriangles(std::vector<Vec3>& vertices, std::vect
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
     DescribeCommon(t);
-    t.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
+    t.Field("center", &SphereCollider::center_).Field("radius", &SphereCollider::radius_);
 }
 
 }  // namespace ph

@@ -7,8 +7,16 @@ namespace ph {
 // A sphere; under non-uniform scale the largest axis scale applies to the radius.
 class SphereCollider final : public Collider {
 public:
-    Vec3 center{0.f};     // object-local offset
-    float radius = 0.5f;  // before the object's scale
+    const Vec3& center = center_;   // object-local offset
+    const float& radius = radius_;  // before the object's scale
+    void SetCenter(const Vec3& c) {
+        center_ = c;
+        NoteChange(true);
+    }
+    void SetRadius(float r) {
+        radius_ = r;
+        NoteChange(false);
+    }
 
     ColliderKind kind() const override { return ColliderKind::Sphere; }
     Vec3 worldCenter() const;
@@ -18,6 +26,10 @@ public:
     void AppendWorldTriangles(std::vector<Vec3>& vertices, std::vector<int>& indices) const override;
 
     static void Describe(TypeBuilder<SphereCollider>& t);
+
+private:
+    Vec3 center_{0.f};
+    float radius_ = 0.5f;
 };
 
 }  // namespace ph

@@ -230,12 +230,15 @@ template <class C>
 class TypeBuilder {
 public:
     explicit TypeBuilder(ComponentType& type) : type_(type) {}
+    // A type with FieldsChanged() hears of every field reached this way (to be written in place).
     template <class F>
     TypeBuilder& Field(const std::string& name, F C::*member) {
-        type_.fields.fields.push_back(
-            FieldInfo{name, MakeFieldType<F>(), [member](void* owner) -> void* {
-                          return &(static_cast<C*>(static_cast<Component*>(owner))->*member);
-                      }});
+        type_.fields.fields.push_back(FieldInfo{name, MakeFieldType<F>(), [member](void* owner) -> void* {
+                                                    C* c = static_cast<C*>(static_cast<Component*>(owner));
+                                                    if constexpr (requires { c->FieldsChanged(); })
+                                                        c->FieldsChanged();
+                                                    return &(c->*member);
+                                                }});
         return *this;
     }
     // The loader calls check once the component's fields are set.

@@ -402,7 +402,7 @@ TEST_F(Templates, PlayerCreaturesAreSmallDynamicBodiesOnThePlayerLayer) {
 TEST_F(Templates, DynamicCreaturesComeToRestStandingOnTheFloor) {
     GameObject* floor = scene.NewObject("Floor");
     floor->transform().SetPosition(Vec3(0.f, -0.05f, 0.f));
-    floor->AddComponent<BoxCollider>()->size = Vec3(4.f, 0.1f, 4.f);
+    floor->AddComponent<BoxCollider>()->SetSize(Vec3(4.f, 0.1f, 4.f));
     GameObject& roach = *Spawn("Creatures/Cockroach", Vec3(0.f, 0.03f, 0.f));
     GameObject& spider = *Spawn("Creatures/Spider", Vec3(0.5f, 0.03f, 0.f));
     for (int i = 0; i < 90; ++i) scene.Frame(1.f / 60.f);

@@ -16,7 +16,7 @@ BoxCollider* AddBox(Scene& scene, const char* name, const Vec3& center, const Ve
     GameObject* o = scene.NewObject(name);
     o->transform().SetPosition(center);
     auto* box = o->AddComponent<BoxCollider>();
-    box->size = size;
+    box->SetSize(size);
     return box;
 }
 
@@ -43,7 +43,7 @@ TEST(NavSceneBakeTest, OnlyStaticSolidActiveCollidersBlock) {
     };
     const Case cases[] = {
         {"static box", [](BoxCollider&) {}, false},
-        {"trigger", [](BoxCollider& b) { b.isTrigger = true; }, true},
+        {"trigger", [](BoxCollider& b) { b.SetTrigger(true); }, true},
         {"kinematic body",
          [](BoxCollider& b) { b.gameObject().AddComponent<RigidBody>()->isKinematic = true; }, true},
         {"disabled collider", [](BoxCollider& b) { b.SetEnabled(false); }, true},
@@ -84,7 +84,7 @@ TEST(NavSceneBakeTest, GeometryOutsideTheWorldFailsNamingTheObject) {
         Scene scene;
         BuildRooms(scene);
         GameObject* shelf = scene.NewObject("Shelf", &scene.Find("Floor")->transform());
-        shelf->AddComponent<BoxCollider>()->size = {1.f, 1.f, 1.f};
+        shelf->AddComponent<BoxCollider>()->SetSize({1.f, 1.f, 1.f});
         shelf->transform().SetPosition({x, 0.f, 0.f});
         const Result<NavBake> r = BakeFromScene(scene);
         ASSERT_FALSE(r.ok());

@@ -77,12 +77,12 @@ TEST_F(ContactTest, PairEndsWithOneExitWhenASideGoesAway) {
         Scene local;
         GameObject* floor = local.NewObject("Floor");
         floor->transform().SetPosition(Vec3(0, -0.5f, 0));
-        floor->AddComponent<BoxCollider>()->size = Vec3(4, 1, 4);
+        floor->AddComponent<BoxCollider>()->SetSize(Vec3(4, 1, 4));
         auto* floorLog = floor->AddComponent<Listener>();
         GameObject* box = local.NewObject("Box");
         box->transform().SetPosition(Vec3(0, 0.05f, 0));
         auto* boxCollider = box->AddComponent<BoxCollider>();
-        boxCollider->size = Vec3(0.1f);
+        boxCollider->SetSize(Vec3(0.1f));
         box->AddComponent<RigidBody>();
         auto* boxLog = box->AddComponent<Listener>();
         for (int i = 0; i < 5; ++i) local.Frame(Time::fixedDeltaTime());
@@ -168,12 +168,12 @@ TEST_F(ContactTest, CentimetreBoxStaysOnFloorWallAndCeiling) {
             surfaceCollider = mesh;
         } else {
             auto* box = surface->AddComponent<BoxCollider>();
-            box->size = c.surfaceSize;
+            box->SetSize(c.surfaceSize);
             surfaceCollider = box;
         }
         GameObject* bug = local.NewObject("Bug");
         bug->transform().SetPosition(c.start);
-        bug->AddComponent<BoxCollider>()->size = Vec3(0.02f);
+        bug->AddComponent<BoxCollider>()->SetSize(Vec3(0.02f));
         auto* body = bug->AddComponent<RigidBody>();
         body->mass = 0.005f;
         body->useGravity = c.gravity;
@@ -225,9 +225,9 @@ TEST_F(ContactTest, CentimetreBoxWalkedAlongAWallKeepsTouchingIt) {
 
 TEST_F(ContactTest, IgnoredLayersPassThroughEachOther) {
     GameObject* floor = Floor();
-    floor->GetComponent<Collider>()->layer = 9;
+    floor->GetComponent<Collider>()->SetLayer(9);
     GameObject* box = Body("Box", Vec3(0, 0.05f, 0), Vec3(0.1f));
-    box->GetComponent<Collider>()->layer = 8;
+    box->GetComponent<Collider>()->SetLayer(8);
     world().IgnoreLayerCollision(8, 9);
     Step(20);
     EXPECT_LT(box->transform().position().y, -0.1f);

@@ -77,7 +77,7 @@ protected:
                     Transform* parent = nullptr) {
         GameObject* o = scene.NewObject(name, parent);
         o->transform().SetPosition(position);
-        o->AddComponent<BoxCollider>()->size = size;
+        o->AddComponent<BoxCollider>()->SetSize(size);
         return o;
     }
     // A dynamic box: the body and its collider on one object.

@@ -17,7 +17,7 @@ protected:
     void Row() {
         around = Box("Around", Vec3(0.f), Vec3(1.f));
         trigger = Box("Trigger", Vec3(2, 0, 0), Vec3(1.f));
-        trigger->GetComponent<Collider>()->isTrigger = true;
+        trigger->GetComponent<Collider>()->SetTrigger(true);
         b = Box("B", Vec3(4, 0, 0), Vec3(1.f));
         b->SetTag("Wall");
         c = Box("C", Vec3(6, 0, 0), Vec3(1.f));
@@ -49,8 +49,8 @@ TEST_F(RaycastTest, ClosestHitSkipsTriggersAndTheColliderAroundTheOrigin) {
 
 TEST_F(RaycastTest, LayerMaskSelectsTheLayersThatCanBeHit) {
     Row();
-    b->GetComponent<Collider>()->layer = 5;
-    c->GetComponent<Collider>()->layer = kIgnoreRaycastLayer;
+    b->GetComponent<Collider>()->SetLayer(5);
+    c->GetComponent<Collider>()->SetLayer(kIgnoreRaycastLayer);
     struct Case {
         uint32_t mask;
         GameObject* expected;
@@ -150,14 +150,14 @@ TEST_F(RaycastTest, RotatedAndScaledPrimitivesAreHitWhereTheyAre) {
         o->transform().SetLocalEulerAngles(k.euler);
         o->transform().SetLocalScale(k.scale);
         if (k.shape == Shape::Box) {
-            o->AddComponent<BoxCollider>()->size = Vec3(2, 1, 1);
+            o->AddComponent<BoxCollider>()->SetSize(Vec3(2, 1, 1));
         } else if (k.shape == Shape::Sphere) {
-            o->AddComponent<SphereCollider>()->radius = 0.5f;
+            o->AddComponent<SphereCollider>()->SetRadius(0.5f);
         } else {
             auto* capsule = o->AddComponent<CapsuleCollider>();
-            capsule->direction = 0;  // along x: the segment from -1 to 1
-            capsule->radius = 0.5f;
-            capsule->height = 3.f;
+            capsule->SetDirection(0);  // along x: the segment from -1 to 1
+            capsule->SetRadius(0.5f);
+            capsule->SetHeight(3.f);
         }
         RaycastHit hit;
         const bool any = physics.Raycast(k.origin, Vec3(0, 0, 1), hit);
@@ -187,11 +187,11 @@ TEST_F(RaycastTest, HitsABodysChildCollidersWhereverTheBodyAndThePartsMove) {
         GameObject* part = local.NewObject("Body", &root->transform());
         part->SetTag("Biology");
         auto* sphere = part->AddComponent<SphereCollider>();
-        sphere->radius = 0.25f;
+        sphere->SetRadius(0.25f);
         if (compound) {
             GameObject* tail = local.NewObject("Tail", &root->transform());
             tail->transform().SetLocalPosition(Vec3(1, 0, 0));
-            tail->AddComponent<BoxCollider>()->size = Vec3(0.1f);
+            tail->AddComponent<BoxCollider>()->SetSize(Vec3(0.1f));
         }
         RaycastHit hit;
         ASSERT_TRUE(physics.Raycast(Vec3(0.f), Vec3(0, 0, 1), hit));
@@ -226,14 +226,14 @@ TEST_F(RaycastTest, CompoundPartsMovedTogetherAndPartsChangingBodiesAreFoundWher
     GameObject* mouse = makeBody("Mouse", Vec3(0, 0, 3));
     GameObject* cat = makeBody("Cat", Vec3(0, 10, 3));
     GameObject* head = local.NewObject("Head", &mouse->transform());
-    head->AddComponent<BoxCollider>()->size = Vec3(0.2f);
+    head->AddComponent<BoxCollider>()->SetSize(Vec3(0.2f));
     GameObject* tail = local.NewObject("Tail", &mouse->transform());
     tail->transform().SetLocalPosition(Vec3(0.5f, 0, 0));
-    tail->AddComponent<BoxCollider>()->size = Vec3(0.2f);
+    tail->AddComponent<BoxCollider>()->SetSize(Vec3(0.2f));
     GameObject* paw = local.NewObject("Paw", &mouse->transform());
     paw->transform().SetLocalPosition(Vec3(-0.5f, 0, 0));
     auto* pawBox = paw->AddComponent<BoxCollider>();
-    pawBox->size = Vec3(0.2f);
+    pawBox->SetSize(Vec3(0.2f));
     local.Frame(Time::fixedDeltaTime());
 
     // Both tail and paw move this step, the tail 4 m away from the rest.
@@ -275,10 +275,10 @@ TEST_F(RaycastTest, StaticCollidersAreFoundWhereverTheyWereMovedOrResized) {
     GameObject* book = local.NewObject("Book", &shelf->transform());
     book->transform().SetLocalPosition(Vec3(0, 0, 3));
     auto* first = book->AddComponent<BoxCollider>();
-    first->size = Vec3(0.5f);
+    first->SetSize(Vec3(0.5f));
     auto* second = book->AddComponent<BoxCollider>();
-    second->size = Vec3(0.5f);
-    second->center = Vec3(2.f, 0, 0);
+    second->SetSize(Vec3(0.5f));
+    second->SetCenter(Vec3(2.f, 0, 0));
     local.Frame(Time::fixedDeltaTime());
     RaycastHit hit;
     ASSERT_TRUE(physics.Raycast(Vec3(0.f), Vec3(0, 0, 1), hit));
@@ -303,7 +303,7 @@ TEST_F(RaycastTest, StaticCollidersAreFoundWhereverTheyWereMovedOrResized) {
     EXPECT_NEAR(hit.distance, 6.75f, 1e-3f);
 
     // Grown in place.
-    first->size = Vec3(2.f);
+    first->SetSize(Vec3(2.f));
     local.Frame(Time::fixedDeltaTime());
     ASSERT_TRUE(physics.Raycast(Vec3(0.f), Vec3(0, 0, 1), hit));
     EXPECT_NEAR(hit.distance, 6.f, 1e-3f);
@@ -325,7 +325,7 @@ TEST_F(RaycastTest, FirstUnskippedHitAndBodyReachAgreeWithRaycastAll) {
     Box("Crate", Vec3(-1, 0, 2), Vec3(0.5f));
     GameObject* ball = scene.NewObject("Ball");
     ball->transform().SetPosition(Vec3(1, 0.5f, 2.5f));
-    ball->AddComponent<SphereCollider>()->radius = 0.3f;
+    ball->AddComponent<SphereCollider>()->SetRadius(0.3f);
     GameObject* sheet = scene.NewObject("Sheet");
     sheet->transform().SetPosition(Vec3(-3, -1, 3));
     sheet->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {0, 1, 2}, {});
@@ -384,7 +384,7 @@ TEST_F(RaycastTest, AFanOfRaysFindsWhatEachRayFindsAlone) {
     Box("Twin2", Vec3(1.5f, 0, 2), Vec3(1, 1, 0.2f));
     GameObject* ball = scene.NewObject("Ball");
     ball->transform().SetPosition(Vec3(-1, 0.3f, 2.5f));
-    ball->AddComponent<SphereCollider>()->radius = 0.3f;
+    ball->AddComponent<SphereCollider>()->SetRadius(0.3f);
     GameObject* sheet = scene.NewObject("Sheet");
     sheet->transform().SetPosition(Vec3(-3, -1, 3));
     sheet->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {0, 1, 2}, {});
@@ -432,9 +432,9 @@ TEST_F(RaycastTest, AFanThroughABodysMovingPartsFindsWhatEachRayFindsAlone) {
     for (int i = 0; i < 8; ++i) {
         GameObject* part = scene.NewObject("Part" + std::to_string(i), &human->transform());
         if (i % 2)
-            part->AddComponent<CapsuleCollider>()->radius = 0.03f;
+            part->AddComponent<CapsuleCollider>()->SetRadius(0.03f);
         else
-            part->AddComponent<BoxCollider>()->size = Vec3(0.06f);
+            part->AddComponent<BoxCollider>()->SetSize(Vec3(0.06f));
         parts.push_back(part);
     }
     const RaySkip skip = [player](const Collider& c) { return &c.gameObject() == player; };
@@ -480,7 +480,7 @@ TEST_F(RaycastTest, OverlapSphereFindsRealOverlapsOnly) {
     GameObject* near = Box("Near", Vec3(0.5f, 0, 0), Vec3(0.5f));
     Box("Corner", Vec3(0.7f, 0.7f, 0.7f), Vec3(0.6f));  // bounding boxes overlap, shapes do not
     GameObject* volume = Box("Volume", Vec3(-0.6f, 0, 0), Vec3(0.5f));
-    volume->GetComponent<Collider>()->isTrigger = true;
+    volume->GetComponent<Collider>()->SetTrigger(true);
     auto found = world().OverlapSphere(Vec3(0.f), 0.5f);
     std::vector<GameObject*> objects;
     for (Collider* c : found) objects.push_back(&c->gameObject());

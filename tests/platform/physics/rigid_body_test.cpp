@@ -128,10 +128,10 @@ TEST_F(RigidBodyTest, ContinuousCollisionStopsASmallFastBodyAtAThinWall) {
         SCOPED_TRACE(continuous ? "continuous" : "discrete");
         Scene local;
         GameObject* wall = local.NewObject("Wall");
-        wall->AddComponent<BoxCollider>()->size = Vec3(0.01f, 1, 1);
+        wall->AddComponent<BoxCollider>()->SetSize(Vec3(0.01f, 1, 1));
         GameObject* puff = local.NewObject("Puff");
         puff->transform().SetPosition(Vec3(-0.5f, 0, 0));
-        puff->AddComponent<SphereCollider>()->radius = 0.005f;
+        puff->AddComponent<SphereCollider>()->SetRadius(0.005f);
         auto* body = puff->AddComponent<RigidBody>();
         body->useGravity = false;
         body->continuousCollision = continuous;
@@ -149,10 +149,10 @@ TEST_F(RigidBodyTest, ContinuousBodyStopsAtAThinWallAtEverySpeed) {
         SCOPED_TRACE(stepsPerRadius);
         Scene local;
         GameObject* wall = local.NewObject("Wall");
-        wall->AddComponent<BoxCollider>()->size = Vec3(0.001f, 1, 1);
+        wall->AddComponent<BoxCollider>()->SetSize(Vec3(0.001f, 1, 1));
         GameObject* puff = local.NewObject("Puff");
         puff->transform().SetPosition(Vec3(-0.05f, 0, 0));
-        puff->AddComponent<SphereCollider>()->radius = radius;
+        puff->AddComponent<SphereCollider>()->SetRadius(radius);
         auto* body = puff->AddComponent<RigidBody>();
         body->useGravity = false;
         body->continuousCollision = true;

@@ -14,7 +14,7 @@ protected:
     GameObject* Diamond() {
         GameObject* volume = Box("Volume", Vec3(0.f), Vec3(1.f));
         volume->transform().SetRotation(AngleAxis(45.f, Vec3(0, 1, 0)));
-        volume->GetComponent<Collider>()->isTrigger = true;
+        volume->GetComponent<Collider>()->SetTrigger(true);
         return volume;
     }
     GameObject* KinematicProbe(const Vec3& position) {
@@ -62,7 +62,7 @@ TEST_F(TriggerTest, TriggerOnABodysChildReportsTheWallsItTouches) {
     GameObject* player = Body("Player", Vec3(-0.2f, 0, 0), Vec3(0.1f));
     player->GetComponent<RigidBody>()->useGravity = false;
     GameObject* head = Box("Head", Vec3(-0.02f, 0, 0), Vec3(0.06f), &player->transform());
-    head->GetComponent<Collider>()->isTrigger = true;
+    head->GetComponent<Collider>()->SetTrigger(true);
     auto* headLog = head->AddComponent<Listener>();
     Step(2);
     EXPECT_EQ(headLog->Count("tstay"), 2);
@@ -74,19 +74,19 @@ TEST_F(TriggerTest, TriggerOnABodysChildReportsTheWallsItTouches) {
 // its own, by its real shape; a trigger also overlaps a mesh floor.
 TEST_F(TriggerTest, EachPartOfACompoundBodyEntersAndLeavesByItsOwnShape) {
     GameObject* door = Box("Door", Vec3(0.f), Vec3(1.f));  // -0.5..0.5 on every axis
-    door->GetComponent<Collider>()->isTrigger = true;
+    door->GetComponent<Collider>()->SetTrigger(true);
     auto* log = door->AddComponent<Listener>();
     GameObject* human = scene.NewObject("Human");
     human->transform().SetPosition(Vec3(-3, 0, 0));
     human->AddComponent<RigidBody>()->isKinematic = true;
     GameObject* hand = scene.NewObject("Hand", &human->transform());
     auto* handCollider = hand->AddComponent<SphereCollider>();
-    handCollider->radius = 0.1f;
+    handCollider->SetRadius(0.1f);
     GameObject* leg = scene.NewObject("Leg", &human->transform());
     leg->transform().SetLocalPosition(Vec3(2, 0, 0));
     auto* legCollider = leg->AddComponent<CapsuleCollider>();
-    legCollider->radius = 0.1f;
-    legCollider->height = 0.5f;
+    legCollider->SetRadius(0.1f);
+    legCollider->SetHeight(0.5f);
     struct Stop {
         float x;
         bool hand, leg;
@@ -111,7 +111,7 @@ TEST_F(TriggerTest, EachPartOfACompoundBodyEntersAndLeavesByItsOwnShape) {
     floor->transform().SetPosition(Vec3(-0.5f, -0.45f, -0.5f));
     floor->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2}, {});
     GameObject* probe = KinematicProbe(Vec3(0.6f, 0, 0.6f));
-    probe->GetComponent<Collider>()->isTrigger = true;
+    probe->GetComponent<Collider>()->SetTrigger(true);
     auto* probeLog = probe->AddComponent<Listener>();
     probe->transform().SetPosition(Vec3(-0.3f, -0.42f, -0.3f));  // the trigger reaches 3 cm under the floor
     Step(2);
