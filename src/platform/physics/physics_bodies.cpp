@@ -222,7 +222,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         b.inWorld = false;
         linear = b.body->getLinearVelocity();
         angular = b.body->getAngularVelocity();
-        frame = b.body->getWorldTransform() * b.localFrame.inverse();
+        frame = b.body->getWorldTransform() * b.localFrameInverse;
         haveFrame = Finite(frame);
     }
     if (!haveFrame && !BodyFrame(rb, frame)) {
@@ -244,7 +244,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     b.compound.reset();
     btCollisionShape* shape = nullptr;
     if (solids.size() == 1) {
-        b.localFrame = solids[0]->relPose;
+        b.SetLocalFrame(solids[0]->relPose);
         shape = solids[0]->shape.get();
     } else {
         // Centre of the compound: volume-weighted centre of its parts.
@@ -259,13 +259,13 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
             total += volume;
         }
         if (total > 0.f) centre /= total;
-        b.localFrame = btTransform(btQuaternion::getIdentity(), centre);
+        b.SetLocalFrame(btTransform(btQuaternion::getIdentity(), centre));
         // No child tree: the few parts are walked in order, and an animated part moves without
         // re-inserting itself into a tree every step.
-        b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(solids.size()));
+        b.compound = std::make_unique<PartsShape>(static_cast<int>(solids.size()));
         for (ColliderEntry* m : solids) {
             m->childIndex = b.compound->getNumChildShapes();
-            b.compound->addChildShape(b.localFrame.inverse() * m->relPose, m->shape.get());
+            b.compound->AddPart(b.localFrameInverse * m->relPose, m->shape.get());
         }
         shape = b.compound.get();
     }

@@ -2,6 +2,7 @@
 // come back after the step.
 
 #include "platform/physics/physics_world_impl.h"
+#include "platform/scene/assert.h"
 
 namespace ph {
 
@@ -145,22 +146,22 @@ void PhysicsWorld::Impl::MoveMember(BodyEntry& b, ColliderEntry& e) {
     }
     btRigidBody& body = *b.body;
     if (b.compound && body.getCollisionShape() == b.compound.get()) {
-        btCompoundShape& compound = *b.compound;
+        PartsShape& compound = *b.compound;
         int i = e.childIndex;
         if (i < 0 || i >= compound.getNumChildShapes() || compound.getChildShape(i) != e.shape.get()) {
             b.dirty = true;
             return;
         }
         // The bounds wait until every moved child of this body is in place (FinishCompoundMoves).
-        compound.updateChildTransform(i, b.localFrame.inverse() * e.relPose, false);
+        compound.MovePart(i, b.localFrameInverse * e.relPose);
         if (!b.boundsStale) {
             b.boundsStale = true;
             compoundsMoved.push_back(&b);
         }
         return;
     } else if (body.getCollisionShape() == e.shape.get()) {
-        const btTransform frame = body.getWorldTransform() * b.localFrame.inverse();
-        b.localFrame = e.relPose;
+        const btTransform frame = body.getWorldTransform() * b.localFrameInverse;
+        b.SetLocalFrame(e.relPose);
         body.setWorldTransform(frame * b.localFrame);
         if (!b.rb->isKinematic) body.setInterpolationWorldTransform(frame * b.localFrame);
     } else {
@@ -221,7 +222,7 @@ void PhysicsWorld::Impl::UpdateBodyPose(BodyEntry& b, bool stepping) {
     btRigidBody& body = *b.body;
     const uint64_t version = rb.transform().version();
     if (stepping && (rb.hasMovePosition_ || rb.hasMoveRotation_)) {
-        btTransform frame = body.getWorldTransform() * b.localFrame.inverse();
+        btTransform frame = body.getWorldTransform() * b.localFrameInverse;
         if (rb.hasMovePosition_) frame.setOrigin(ToBt(rb.movePosition_));
         if (rb.hasMoveRotation_) frame.setRotation(ToBt(rb.moveRotation_));
         rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
@@ -287,7 +288,14 @@ void PhysicsWorld::Impl::FinishCompoundMoves() {
     for (BodyEntry* b : compoundsMoved) {
         b->boundsStale = false;
         if (b->dirty || !b->compound || !b->body || !b->inWorld) continue;
-        b->compound->recalculateLocalAabb();
+        PartsShape& compound = *b->compound;
+        compound.RecalculateBounds();
+#if PH_ASSERTS
+        // Bullet's own measure of every part must come to the very same bounds.
+        const btVector3 lo = compound.localMin(), hi = compound.localMax();
+        compound.recalculateLocalAabb();
+        PH_ASSERT(lo == compound.localMin() && hi == compound.localMax());
+#endif
         world.updateSingleAabb(b->body.get());
     }
     compoundsMoved.clear();
@@ -360,7 +368,7 @@ void PhysicsWorld::Impl::WriteBack() {
         rb.sleeping_ = !active;
         if (!active && !b.wasActive) continue;
         b.wasActive = active;
-        const btTransform frame = body.getWorldTransform() * b.localFrame.inverse();
+        const btTransform frame = body.getWorldTransform() * b.localFrameInverse;
         if (!Finite(frame) || !std::isfinite(body.getLinearVelocity().length2())) {
             // Should never happen with checked inputs; put the body back where the game had it.
             Debug::LogError("RigidBody on '" + rb.gameObject().name() + "': simulation diverged, reset");

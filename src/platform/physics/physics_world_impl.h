@@ -74,6 +74,45 @@ inline bool Near(const btTransform& a, const btTransform& b) {
 
 struct BodyEntry;
 
+// A body's compound that keeps each part's box in the compound's frame: when some parts of a body
+// moved, only theirs are measured again before the compound's bounds are made from all of them.
+// The bounds are those of btCompoundShape::recalculateLocalAabb (the same boxes in the same order).
+ATTRIBUTE_ALIGNED16(class) PartsShape : public btCompoundShape {
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+    explicit PartsShape(int parts) : btCompoundShape(false, parts) { boxes_.reserve(parts); }
+    void AddPart(const btTransform& pose, btCollisionShape* shape) {
+        addChildShape(pose, shape);
+        boxes_.emplace_back();
+        Measure(getNumChildShapes() - 1);
+    }
+    // Moves a part; its box is measured now, the compound's bounds wait for RecalculateBounds.
+    void MovePart(int i, const btTransform& pose) {
+        updateChildTransform(i, pose, false);
+        Measure(i);
+    }
+    void RecalculateBounds() {
+        m_localAabbMin.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        m_localAabbMax.setValue(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        for (const Box& box : boxes_)
+            for (int i = 0; i < 3; ++i) {
+                if (m_localAabbMin[i] > box.lo[i]) m_localAabbMin[i] = box.lo[i];
+                if (m_localAabbMax[i] < box.hi[i]) m_localAabbMax[i] = box.hi[i];
+            }
+    }
+    const btVector3& localMin() const { return m_localAabbMin; }
+    const btVector3& localMax() const { return m_localAabbMax; }
+
+private:
+    void Measure(int i) {
+        m_children[i].m_childShape->getAabb(m_children[i].m_transform, boxes_[i].lo, boxes_[i].hi);
+    }
+    struct Box {
+        btVector3 lo, hi;
+    };
+    std::vector<Box> boxes_;
+};
+
 // What a btCollisionObject is to us; the broadphase filter reads it.
 struct ObjectTag {
     BodyEntry* body = nullptr;  // the body object itself, or the body a trigger belongs to
@@ -160,8 +199,13 @@ struct BodyEntry {
     int id = 0;
     RigidBody* rb = nullptr;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<physics_detail::PartsShape> compound;
     btTransform localFrame = btTransform::getIdentity();
+    btTransform localFrameInverse = btTransform::getIdentity();  // made whenever localFrame is set
+    void SetLocalFrame(const btTransform& t) {
+        localFrame = t;
+        localFrameInverse = t.inverse();
+    }
     std::vector<ColliderEntry*> members;
     ObjectTag tag;
     BodyKey key;
