@@ -1,5 +1,6 @@
 #include "platform/render/renderer.h"
 
+#include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl.h"
 #include "platform/render/light.h"
@@ -212,7 +213,8 @@ struct GpuTexture {
 };
 
 struct DrawItem {
-    MeshRenderer* renderer;
+    MeshRenderer* renderer;  // null for a blob shadow
+    const glm::mat4* model;
     const MeshData* sourceMesh;  // the renderer's own mesh, before the level of detail
     const GpuMesh* mesh;
     GLuint texture;
@@ -370,6 +372,7 @@ struct Renderer::Impl {
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint whiteTexture = 0;
+    GLuint shadowTexture = 0;  // made when the first blob shadow is drawn
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;
     GLuint emptyVao = 0;
@@ -399,6 +402,7 @@ struct Renderer::Impl {
         }
         for (auto& [_, t] : textures) glDeleteTextures(1, &t.id);
         glDeleteTextures(1, &whiteTexture);
+        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
         GLuint buffers[] = {instanceBuffer, particleQuad, particleBuffer, lineBuffer};
         glDeleteBuffers(4, buffers);
         GLuint vaos[] = {emptyVao, particleVao, lineVao};
@@ -655,7 +659,7 @@ struct Renderer::Impl {
         bool any = false;
         for (const DrawItem& item : opaque) {
             if (item.sourceMesh != boxMesh) continue;
-            occlusion.AddBox(item.renderer->worldMatrix(), boxMesh->boundsMin, boxMesh->boundsMax);
+            occlusion.AddBox(*item.model, boxMesh->boundsMin, boxMesh->boundsMax);
             any = true;
         }
         if (!any) return;
@@ -663,6 +667,7 @@ struct Renderer::Impl {
             const size_t before = list->size();
             list->erase(std::remove_if(list->begin(), list->end(),
                                        [this](const DrawItem& item) {
+                                           if (!item.renderer) return false;  // shadows are few
                                            Vec3 lo, hi;
                                            item.renderer->GetWorldBounds(lo, hi);
                                            return occlusion.Hidden(lo, hi);
@@ -704,17 +709,14 @@ struct Renderer::Impl {
             // else stands in front of them and should be drawn first.
             const float depth = glm::dot(centre - camPos, camForward) +
                                 (seeThrough ? 0.f : glm::dot((hi - lo) * 0.5f, glm::abs(camForward)));
-            DrawItem item{mr,
-                          source,
-                          MeshFor(data),
-                          texture,
-                          texture != whiteTexture,
-                          mat->unlit,
-                          mat->unlit ? 0u : LightsReaching(lo, hi),
-                          depth,
-                          mat->color};
+            DrawItem item{mr,         &mr->worldMatrix(),
+                          source,     MeshFor(data),
+                          texture,    texture != whiteTexture,
+                          mat->unlit, mat->unlit ? 0u : LightsReaching(lo, hi),
+                          depth,      mat->color};
             (seeThrough ? transparent : opaque).push_back(item);
         }
+        CollectBlobShadows(registry, planes, camPos, camForward);
         if (!orthographic) CullOccluded(viewProj, viewportWidth, viewportHeight);
         // Opaque draws go near to far, so the depth test spares the fragment shader what is hidden
         // (on a software renderer that is most of the frame): items of one batch (equal mesh,
@@ -748,6 +750,57 @@ struct Renderer::Impl {
         std::sort(transparent.begin(), transparent.end(),
                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
         stats.meshesDrawn += static_cast<int>(opaque.size() + transparent.size());
+    }
+
+    // Placed blob shadows: see-through unlit discs, sorted with the other see-through draws.
+    void CollectBlobShadows(RenderRegistry& registry, const std::array<Plane, 6>& planes, const Vec3& camPos,
+                            const Vec3& camForward) {
+        if (registry.blobShadows.empty()) return;
+        if (!shadowTexture) shadowTexture = MakeShadowTexture();
+        const MeshData* quad = PrimitiveMesh("quad");
+        for (const BlobShadow* shadow : registry.blobShadows) {
+            if (!shadow->placed()) continue;
+            const glm::mat4& m = shadow->discMatrix();
+            const Vec3 centre(m[3]);
+            if (!SphereVisible(planes, centre, 0.75f * glm::length(Vec3(m[0])))) continue;
+            DrawItem item{nullptr,
+                          &m,
+                          quad,
+                          MeshFor(quad),
+                          shadowTexture,
+                          true,
+                          true,
+                          0u,
+                          glm::dot(centre - camPos, camForward),
+                          Vec4(0.f, 0.f, 0.f, shadow->strength())};
+            transparent.push_back(item);
+        }
+    }
+
+    // White; its alpha is the disc's darkness.
+    static GLuint MakeShadowTexture() {
+        constexpr int kSize = 32;
+        std::vector<uint8_t> pixels(kSize * kSize * 4, 255);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = (x + 0.5f) / kSize * 2.f - 1.f, dy = (y + 0.5f) / kSize * 2.f - 1.f;
+                // A full core, then a smooth fall to nothing at the rim.
+                const float r = std::min(std::sqrt(dx * dx + dy * dy), 1.f);
+                const float e = std::clamp((r - 0.3f) / 0.7f, 0.f, 1.f);
+                const float a = 1.f - e * e * (3.f - 2.f * e);
+                pixels[(y * kSize + x) * 4 + 3] = static_cast<uint8_t>(std::lround(255.f * a));
+            }
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        return id;
     }
 
     void PreparePass(RenderRegistry& registry, const RenderSettings& settings, const glm::mat4& viewProj,
@@ -834,7 +887,7 @@ struct Renderer::Impl {
         for (const auto* list : {&opaque, &transparent})
             for (const DrawItem& item : *list) {
                 MeshInstance& inst = instances[i++];
-                const glm::mat4& model = item.renderer->worldMatrix();
+                const glm::mat4& model = *item.model;
                 CopyMatrix(inst.model, model);
                 const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
                 for (int c = 0; c < 3; ++c) {
