@@ -23,18 +23,18 @@ protected:
     void Solid(const std::string& name, const Vec3& centre, const Vec3& size) {
         GameObject* o = scene.NewObject(name);
         o->transform().SetPosition(centre);
-        o->AddComponent<BoxCollider>()->size = size;
+        o->AddComponent<BoxCollider>()->SetSize(size);
     }
     // A 1 cm bug: its shadow cast from 5 mm above its origin, fading out 10 cm below it.
     BlobShadow* Bug(const Vec3& position, const Quat& rotation, bool alongBody) {
         GameObject* o = scene.NewObject("Bug");
         o->transform().SetPosition(position);
         o->transform().SetRotation(rotation);
-        o->AddComponent<SphereCollider>()->radius = 0.004f;
+        o->AddComponent<SphereCollider>()->SetRadius(0.004f);
         // Its own foot, between the cast point and the floor: the shadow must look past it.
         GameObject* foot = scene.NewObject("Foot", &o->transform());
         foot->transform().SetLocalPosition(Vec3(0, 0.001f, 0));
-        foot->AddComponent<BoxCollider>()->size = Vec3(0.006f, 0.001f, 0.006f);
+        foot->AddComponent<BoxCollider>()->SetSize(Vec3(0.006f, 0.001f, 0.006f));
         auto* s = o->AddComponent<BlobShadow>();
         s->radius = 0.02f;
         s->reach = 0.1f;

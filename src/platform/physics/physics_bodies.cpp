@@ -108,6 +108,7 @@ void PhysicsWorld::Impl::RefreshKey(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
+    ++dispatcher.generation;
     e.shape.reset();
     e.meshArray.reset();
     e.needsBuild = false;
@@ -213,6 +214,7 @@ bool PhysicsWorld::Impl::BodyFrame(const RigidBody& rb, btTransform& out) {
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
+    ++dispatcher.generation;
     RigidBody& rb = *b.rb;
     btVector3 linear(0, 0, 0), angular(0, 0, 0);
     btTransform frame;
@@ -306,7 +308,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     }
     uint32_t layers = 0;
     for (ColliderEntry* m : solids) layers |= LayerBit(m->collider->layer);
-    b.tag = ObjectTag{&b, false, !rb.isKinematic, layers};
+    b.tag = ObjectTag{&b, false, !rb.isKinematic, layers, {}};
     body.setUserPointer(&b.tag);
     world.addRigidBody(&body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;

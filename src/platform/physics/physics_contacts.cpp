@@ -4,6 +4,8 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
+#include <cstring>
+
 namespace ph {
 
 using namespace physics_detail;
@@ -51,6 +53,21 @@ bool PartsOf(const btCollisionObject& o, std::vector<Part>& out) {
     return true;
 }
 
+// What a trigger pair's test reads of an object that can change between steps, bit for bit: its
+// pose and a compound's part poses in it (the shapes change only with Dispatcher::generation).
+void AppendPoses(const btCollisionObject& o, std::vector<float>& out) {
+    auto add = [&](const btTransform& t) {
+        const btMatrix3x3& m = t.getBasis();
+        const btVector3& p = t.getOrigin();
+        out.insert(out.end(), {m[0].x(), m[0].y(), m[0].z(), m[1].x(), m[1].y(), m[1].z(), m[2].x(), m[2].y(),
+                               m[2].z(), p.x(), p.y(), p.z()});
+    };
+    add(o.getWorldTransform());
+    if (!o.getCollisionShape()->isCompound()) return;
+    auto* compound = static_cast<const btCompoundShape*>(o.getCollisionShape());
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) add(compound->getChildTransform(i));
+}
+
 // Whether two convex shapes overlap, margins included: GJK on the cores, no penetration depth.
 bool Overlap(const Part& a, const Part& b) {
     if (a.hi.x() < b.lo.x() || b.hi.x() < a.lo.x() || a.hi.y() < b.lo.y() || b.hi.y() < a.lo.y() ||
@@ -80,15 +97,44 @@ void Dispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& bas
         return;
     }
     if (!base.needsCollision(o0, o1)) return;
+    auto& self = static_cast<Dispatcher&>(base);
+    // Most trigger pairs hold a body part moving through a trigger, but a third of them stand
+    // still from one step to the next: the same poses give the same overlaps as last time.
+    thread_local std::vector<float> poses;
+    poses.clear();
+    AppendPoses(*o0, poses);
+    AppendPoses(*o1, poses);
+    std::vector<TriggerMemo>& memos = (t0->trigger ? t0 : t1)->memos;
+    // Memos of pairs gone since, or that may name what is gone, go.
+    std::erase_if(memos, [&](const TriggerMemo& m) {
+        return (m.first != o0 || m.second != o1) &&
+               (m.step + 1 < self.step_ || m.generation != self.generation);
+    });
+    auto found = std::find_if(memos.begin(), memos.end(),
+                              [&](const TriggerMemo& m) { return m.first == o0 && m.second == o1; });
+    TriggerMemo* memo = found == memos.end() ? nullptr : &*found;
+    if (memo && memo->generation == self.generation && memo->poses.size() == poses.size() &&
+        std::memcmp(memo->poses.data(), poses.data(), poses.size() * sizeof(float)) == 0) {
+        memo->step = self.step_;
+        self.triggerOverlaps.insert(self.triggerOverlaps.end(), memo->overlaps.begin(), memo->overlaps.end());
+        return;
+    }
     thread_local std::vector<Part> parts0, parts1;
     if (!PartsOf(*o0, parts0) || !PartsOf(*o1, parts1)) {
         defaultNearCallback(pair, base, info);  // a mesh: Bullet's concave tests
         return;
     }
-    auto& self = static_cast<Dispatcher&>(base);
+    if (!memo) memo = &memos.emplace_back();
+    memo->first = o0;
+    memo->second = o1;
+    memo->generation = self.generation;
+    memo->step = self.step_;
+    memo->poses = poses;
+    memo->overlaps.clear();
     for (const Part& a : parts0)
         for (const Part& b : parts1)
-            if (Overlap(a, b)) self.triggerOverlaps.push_back({a.entry, b.entry});
+            if (Overlap(a, b)) memo->overlaps.push_back({a.entry, b.entry});
+    self.triggerOverlaps.insert(self.triggerOverlaps.end(), memo->overlaps.begin(), memo->overlaps.end());
 }
 
 }  // namespace physics_detail

@@ -17,6 +17,7 @@ BodyEntry* PhysicsWorld::Impl::FindOwner(const Collider& c) {
 }
 
 void PhysicsWorld::Impl::RemoveStandalone(ColliderEntry& e) {
+    ++dispatcher.generation;
     if (e.inWorld) world.removeCollisionObject(e.object.get());
     e.inWorld = false;
 }
@@ -186,7 +187,7 @@ void PhysicsWorld::Impl::UpdateStandalone(ColliderEntry& e) {
         if (!e.object) e.object = std::make_unique<btCollisionObject>();
         btCollisionObject& o = *e.object;
         o.setCollisionShape(e.shape.get());
-        e.tag = ObjectTag{e.body, c.isTrigger, false, LayerBit(c.layer)};
+        e.tag = ObjectTag{e.body, c.isTrigger, false, LayerBit(c.layer), {}};
         o.setUserPointer(&e.tag);
         o.setWorldTransform(pose);
         o.setInterpolationWorldTransform(pose);

@@ -104,6 +104,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     c.world_ = nullptr;
     c.physicsId_ = 0;
     if (it == s.colliders.end()) return;
+    ++s.dispatcher.generation;  // trigger memos may name it
     std::unique_ptr<ColliderEntry> gone = std::move(it->second);
     s.colliders.erase(it);
     ++s.colliderUnregisters;
@@ -169,6 +170,7 @@ void PhysicsWorld::Unregister(RigidBody& rb) {
     rb.physicsId_ = 0;
     if (it == s.bodies.end()) return;
     BodyEntry& b = *it->second;
+    ++s.dispatcher.generation;
     if (b.inWorld) s.world.removeRigidBody(b.body.get());
     // Its colliders become static (or join another body) at the next sync.
     for (auto& [id, e] : s.colliders) {

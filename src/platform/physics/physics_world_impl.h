@@ -73,6 +73,18 @@ inline bool Near(const btTransform& a, const btTransform& b) {
 }
 
 struct BodyEntry;
+struct ColliderEntry;
+
+// A trigger pair's overlapping parts as the last test found them, and what that test read of the
+// two objects that can change between steps (their poses, a compound's part poses).
+struct TriggerMemo {
+    const btCollisionObject* first = nullptr;
+    const btCollisionObject* second = nullptr;
+    uint64_t generation = 0;  // Dispatcher::generation when it was made
+    uint64_t step = 0;        // the last step that used it
+    std::vector<float> poses;
+    std::vector<std::pair<ColliderEntry*, ColliderEntry*>> overlaps;
+};
 
 // A body's compound that keeps each part's box in the compound's frame: when some parts of a body
 // moved, only theirs are measured again before the compound's bounds are made from all of them.
@@ -119,6 +131,7 @@ struct ObjectTag {
     bool trigger = false;
     bool dynamic = false;  // a dynamic body's own object
     uint32_t layers = 0;
+    mutable std::vector<TriggerMemo> memos;  // a trigger's: its pairs' last tests
 };
 
 // What a shape was built from; a change rebuilds it.
@@ -286,8 +299,18 @@ public:
     explicit Dispatcher(btCollisionConfiguration* config);
     // This step's overlapping trigger pairs, by collider.
     std::vector<std::pair<ColliderEntry*, ColliderEntry*>> triggerOverlaps;
+    // Bumped whenever a shape, a body or a standalone object is made or dropped: a memo made
+    // before may name parts that are gone or were made anew where old ones were.
+    uint64_t generation = 1;
+
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override {
+        ++step_;
+        btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+    }
 
 private:
+    uint64_t step_ = 0;
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
 };

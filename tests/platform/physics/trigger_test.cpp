@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ph {
 namespace {
 
@@ -129,6 +131,68 @@ TEST_F(TriggerTest, DeactivatingTheOtherSideEndsTheOverlap) {
     Step(2);
     EXPECT_EQ(log->Count("tstay"), 2);
     EXPECT_EQ(log->Count("texit"), 1);
+}
+
+// A pair that stands still from step to step keeps its overlap without being tested again; any
+// change of either side's shapes or parts must still end it at the next step.
+TEST_F(TriggerTest, APairAtRestKeepsItsOverlapUntilEitherSideChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& door, GameObject& body, BoxCollider& hand)> change;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](GameObject&, GameObject&, BoxCollider&) {}, false},
+        {"the hand shrinks away from the edge",
+         [](GameObject&, GameObject&, BoxCollider& hand) { hand.SetSize(Vec3(0.1f)); }, true},
+        {"the door shrinks",
+         [](GameObject& door, GameObject&, BoxCollider&) {
+             static_cast<BoxCollider*>(door.GetComponent<Collider>())->SetSize(Vec3(0.5f));
+         },
+         true},
+        {"the hand moves out on its body",
+         [](GameObject&, GameObject&, BoxCollider& hand) {
+             hand.transform().SetLocalPosition(Vec3(1.2f, 0, 0));
+         },
+         true},
+        {"the hand goes", [](GameObject&, GameObject&, BoxCollider& hand) { hand.SetEnabled(false); }, true},
+        {"the body's other part goes",
+         [](GameObject&, GameObject& body, BoxCollider&) {
+             body.transform().GetChild(1)->gameObject().GetComponent<Collider>()->SetEnabled(false);
+         },
+         false},
+        {"the door turns solid",
+         [](GameObject& door, GameObject&, BoxCollider&) {
+             door.GetComponent<Collider>()->SetTrigger(false);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene local;
+        GameObject* door = local.NewObject("Door");
+        door->transform().SetRotation(AngleAxis(45.f, Vec3(0, 1, 0)));  // its corner at x = 0.707
+        auto* doorCollider = door->AddComponent<BoxCollider>();
+        doorCollider->SetTrigger(true);
+        auto* log = door->AddComponent<Listener>();
+        GameObject* body = local.NewObject("Body");
+        body->AddComponent<RigidBody>()->isKinematic = true;
+        GameObject* handObject = local.NewObject("Hand", &body->transform());
+        handObject->transform().SetLocalPosition(Vec3(0.8f, 0, 0));
+        auto* hand = handObject->AddComponent<BoxCollider>();
+        hand->SetSize(Vec3(0.4f));  // 0.6..1.0: over the corner
+        GameObject* foot = local.NewObject("Foot", &body->transform());
+        foot->transform().SetLocalPosition(Vec3(3, 0, 0));
+        foot->AddComponent<BoxCollider>()->SetSize(Vec3(0.2f));
+        for (int i = 0; i < 4; ++i) local.Frame(Time::fixedDeltaTime());
+        EXPECT_EQ(log->Count("enter", hand), 1);
+        EXPECT_EQ(log->Count("tstay", hand), 4) << "every step of a pair at rest stays";
+        log->events.clear();
+        c.change(*door, *body, *hand);
+        for (int i = 0; i < 3; ++i) local.Frame(Time::fixedDeltaTime());
+        EXPECT_EQ(log->Count("texit", hand), c.ends ? 1 : 0);
+        EXPECT_EQ(log->Count("tstay", hand), c.ends ? 0 : 3);
+    }
 }
 
 }  // namespace
