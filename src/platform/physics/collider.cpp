@@ -16,11 +16,13 @@ RigidBody* Collider::attachedRigidBody() const {
 }
 
 void Collider::SetTrigger(bool trigger) {
+    if (trigger == isTrigger_) return;  // set every frame by some: the same value changes nothing
     isTrigger_ = trigger;
     NoteChange(false);
 }
 
 void Collider::SetLayer(int newLayer) {
+    if (newLayer == layer_) return;
     layer_ = newLayer;
     NoteChange(false);
 }

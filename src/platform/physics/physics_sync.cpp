@@ -57,8 +57,32 @@ void PhysicsWorld::Impl::Watch(ColliderEntry& e) {
     e.watch = &w;
 }
 
+void PhysicsWorld::Impl::Park(ColliderEntry& e) {
+    if (e.parked) return;
+    e.parked = true;
+    if (e.watch->parked++ == 0) e.collider->transform().SetMoveGroupFlag(&parkedMoved);
+}
+
+void PhysicsWorld::Impl::Unpark(ColliderEntry& e) {
+    if (!e.parked) return;
+    e.parked = false;
+    if (--e.watch->parked == 0) e.collider->transform().SetMoveGroupFlag(nullptr);
+}
+
+void PhysicsWorld::Impl::ParkOrKeep(ColliderEntry& e) {
+    // What the walk would find of it next time, as long as its transform stays where it is and
+    // nothing changes it: Quiet, and no standalone work (a static collider at rest has none). Its
+    // transform was read or found unmoved just now, so its next move sets parkedMoved.
+    if (!e.body && !e.moved && !e.fieldsChanged && !e.reposition && e.shape && !e.needsBuild &&
+        e.fields.kind != ColliderKind::Mesh && e.attached && e.epoch == epoch)
+        Park(e);
+    else
+        nextRestless.push_back(&e);
+}
+
 void PhysicsWorld::Impl::Unwatch(ColliderEntry& e) {
     if (!e.watch) return;
+    Unpark(e);
     Transform& t = e.collider->transform();
     if (--e.watch->users == 0) {
         t.SetMoveFlag(nullptr);
@@ -307,14 +331,26 @@ void PhysicsWorld::Impl::Sync(bool stepping) {
     // Most standalone colliders neither moved nor changed: only the others need their objects
     // updated below, and only those under a body follow it after the step.
     standaloneWork.clear();
-    for (auto& [id, e] : colliders) {
-        if (Quiet(*e))
-            e->moved = false;
+    auto look = [&](ColliderEntry& e) {
+        if (Quiet(e))
+            e.moved = false;
         else
-            UpdateCollider(*e);
-        if (e->attached && !e->member && (e->needsBuild || !e->shape || e->moved || e->body))
-            standaloneWork.push_back(e.get());
+            UpdateCollider(e);
+        if (e.attached && !e.member && (e.needsBuild || !e.shape || e.moved || e.body))
+            standaloneWork.push_back(&e);
+        ParkOrKeep(e);
+    };
+    // The parked colliders are those the walk over every one would pass over (Quiet, nothing to
+    // do): it is needed only when one of their transforms moved or colliders and bodies came or
+    // went (the owners and the epoch change then).
+    nextRestless.clear();
+    if (parkedMoved || structureDirty) {
+        parkedMoved = false;
+        for (auto& [id, e] : colliders) look(*e);
+    } else {
+        for (ColliderEntry* e : restless) look(*e);
     }
+    restless.swap(nextRestless);
     FinishCompoundMoves();
     for (auto& [id, b] : bodies) {
         RigidBody& rb = *b->rb;

@@ -110,6 +110,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     ++s.colliderUnregisters;
     ColliderEntry& e = *gone;
     std::erase(s.standaloneWork, &e);
+    std::erase(s.restless, &e);
     s.Unwatch(e);
     // Out of the simulation first: the body must drop the shape before it is freed.
     if (e.attached && e.member) {
@@ -144,9 +145,17 @@ void PhysicsWorld::Unregister(Collider& c) {
 
 void PhysicsWorld::ColliderChanged(Collider& c, bool movesShape) {
     // Read at the next sync, as the fields always were: a query before it sees the last step's shapes.
-    if (ColliderEntry* e = impl_->Find(c.physicsId_)) {
+    Impl& s = *impl_;
+    if (ColliderEntry* e = s.Find(c.physicsId_)) {
         e->fieldsChanged = true;
         e->reposition |= movesShape;
+        if (e->parked) {
+            // Back into the walk, in id order.
+            s.Unpark(*e);
+            auto at = std::lower_bound(s.restless.begin(), s.restless.end(), e->id,
+                                       [](const ColliderEntry* r, int id) { return r->id < id; });
+            s.restless.insert(at, e);
+        }
     }
 }
 

@@ -152,6 +152,7 @@ struct TransformWatch {
     bool movedThisSync = true;  // moved as it was when this sync first looked
     uint64_t lookedAt = 0;      // the sync that looked
     int users = 0;
+    int parked = 0;  // users parked (ColliderEntry::parked): the transform also sets parkedMoved
 };
 
 // A collider's own fields that its shape is built from, as written: comparing them is cheaper
@@ -178,6 +179,9 @@ struct ColliderEntry {
     bool moved = false;
     bool fieldsChanged = false;  // a setter ran since the last sync
     bool reposition = false;     // the shape's offset changed: its pose is read again
+    // A static collider at rest is left out of the sync's walk until its transform moves (which
+    // sets Impl::parkedMoved), a setter changes it or colliders and bodies come and go.
+    bool parked = false;
     uint64_t epoch = 0;
     uint64_t syncedVersion = 0;
     ShapeFields fields;  // what `key` was made from, with keyScale
@@ -378,6 +382,10 @@ struct PhysicsWorld::Impl {
     std::vector<BodyEntry*> compoundsMoved;
     // Standalone colliders this sync updates (and, after it, those under a body), in id order.
     std::vector<ColliderEntry*> standaloneWork;
+    // What the next sync walks unless it walks every collider: those not parked, in id order.
+    std::vector<ColliderEntry*> restless, nextRestless;
+    bool parkedMoved = false;  // the transform of a parked collider moved
+
     std::unordered_map<const RigidBody*, BodyEntry*> bodyOf;
     std::map<uint64_t, Pair> pairs;  // this step's touching pairs
     std::vector<Pair> pendingExits;  // ended this step, exits not yet delivered
@@ -425,6 +433,10 @@ struct PhysicsWorld::Impl {
     bool MayHaveMoved(ColliderEntry& e);
     void Watch(ColliderEntry& e);
     void Unwatch(ColliderEntry& e);
+    void Park(ColliderEntry& e);
+    void Unpark(ColliderEntry& e);
+    // After the sync's look at e: parked, or walked again by the next sync.
+    void ParkOrKeep(ColliderEntry& e);
     // inSync: within the collider walk of one sync, when no body moves.
     bool RelPose(ColliderEntry& e, btTransform& out, bool inSync = false);
     // A member moved within its body (an animated part): a compound takes the new child pose, a

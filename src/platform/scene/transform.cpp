@@ -35,6 +35,7 @@ void Transform::MarkWorldDirty() {
     worldDirty_ = true;
     // Set on every change from a clean pose: a pose still dirty has set it since it was last read.
     if (moveFlag_) *moveFlag_ = true;
+    if (moveGroupFlag_) *moveGroupFlag_ = true;
     for (Transform* c : children_) c->MarkWorldDirty();
 }
 

@@ -77,6 +77,9 @@ public:
     // pose. Lets a service skip transforms that did not move without reading each one. One
     // watcher per transform; null stops.
     void SetMoveFlag(bool* flag) { moveFlag_ = flag; }
+    // A second flag set with the move flag, which many transforms may share: the watcher learns
+    // whether any of them moved without looking at each (null stops).
+    void SetMoveGroupFlag(bool* flag) { moveGroupFlag_ = flag; }
 
 private:
     friend class Scene;
@@ -101,6 +104,7 @@ private:
     mutable bool worldDirty_ = true;
     uint64_t lineage_ = 0;  // set when re-parented
     bool* moveFlag_ = nullptr;
+    bool* moveGroupFlag_ = nullptr;
 };
 
 }  // namespace ph

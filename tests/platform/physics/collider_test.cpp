@@ -103,6 +103,53 @@ TEST_F(ColliderTest, AChangedFieldOfAColliderAtRestReachesTheNextStep) {
     }
 }
 
+// The sync leaves static colliders at rest out of its walk: any move of one, by its own transform
+// or an ancestor's, or a new parent that makes it part of a body, must still reach the next step.
+TEST_F(ColliderTest, AStaticColliderLongAtRestFollowsEveryMove) {
+    struct Case {
+        std::string name;
+        std::function<void(Scene&, GameObject& shelf, GameObject& book)> move;
+        float after;  // the hit along +z from the origin
+        bool onBody;
+    };
+    const Case cases[] = {
+        {"moved",
+         [](Scene&, GameObject&, GameObject& book) { book.transform().SetLocalPosition(Vec3(0, 0, 5)); },
+         4.75f, false},
+        {"its parent moved",
+         [](Scene&, GameObject& shelf, GameObject&) { shelf.transform().SetPosition(Vec3(0, 0, 1)); }, 3.75f,
+         false},
+        {"grown by its object's scale",
+         [](Scene&, GameObject&, GameObject& book) { book.transform().SetLocalScale(Vec3(2.f)); }, 2.5f,
+         false},
+        {"put on a cart that then moves",
+         [](Scene& scene, GameObject&, GameObject& book) {
+             GameObject* cart = scene.NewObject("Cart");
+             cart->AddComponent<RigidBody>()->isKinematic = true;
+             book.transform().SetParent(&cart->transform());
+             cart->transform().SetPosition(Vec3(0, 0, 2));
+         },
+         4.75f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene local;
+        GameObject* shelf = local.NewObject("Shelf");
+        GameObject* book = local.NewObject("Book", &shelf->transform());
+        book->transform().SetLocalPosition(Vec3(0, 0, 3));
+        book->AddComponent<BoxCollider>()->SetSize(Vec3(0.5f));
+        local.NewObject("Lamp")->AddComponent<SphereCollider>();  // another static collider, elsewhere
+        for (int i = 0; i < 10; ++i) local.Frame(Time::fixedDeltaTime());
+        EXPECT_NEAR(Hit(local), 2.75f, 1e-3f);
+        c.move(local, *shelf, *book);
+        for (int i = 0; i < 2; ++i) local.Frame(Time::fixedDeltaTime());
+        RaycastHit hit;
+        ASSERT_TRUE(local.EnsureSystem<PhysicsWorld>().Raycast(Vec3(0.f), Vec3(0, 0, 1), hit));
+        EXPECT_NEAR(hit.distance, c.after, 1e-3f);
+        EXPECT_EQ(hit.rigidBody != nullptr, c.onBody);
+    }
+}
+
 // The sync passes over a trigger at rest too: a body walking into it is still heard, and a
 // trigger turned solid stops reporting overlaps.
 TEST_F(ColliderTest, ATriggerAtRestStillMeetsABodyAndStopsWhenTurnedSolid) {
