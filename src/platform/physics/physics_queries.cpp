@@ -379,7 +379,8 @@ bool PhysicsWorld::RaycastFirst(const Vec3& origin, const Vec3& direction, float
 }
 
 void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& ends, const RaySkip& skip,
-                                   std::vector<std::optional<RaycastHit>>& hits, uint32_t layerMask) {
+                                   std::vector<std::optional<RaycastHit>>& hits, uint32_t layerMask,
+                                   const RayFanStop& stop) {
     hits.assign(ends.size(), std::nullopt);
     impl_->SyncForQuery();
     struct Ray {
@@ -458,6 +459,7 @@ void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& 
             collector.hits.begin(), collector.hits.end(),
             [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
         hits[ray.index] = MakeHit(*best, origin, ray.to);
+        if (stop && stop(*hits[ray.index])) return;
     }
 }
 

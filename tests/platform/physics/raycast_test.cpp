@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -474,6 +475,50 @@ TEST_F(RaycastTest, AFanThroughABodysMovingPartsFindsWhatEachRayFindsAlone) {
     }
     EXPECT_GT(partHits, 20);  // the parts cross the rays often, and the rays between them reach the wall
     EXPECT_GT(wallHits, 20);
+}
+
+// A fan told to stop casts its rays in order up to the hit that stops it: those hits are the
+// fan's own, and the rays after it are left without one.
+TEST_F(RaycastTest, AFanStopsAtTheFirstHitItsCallerTakesAsAnAnswer) {
+    Box("Near", Vec3(0, 0, 1), Vec3(0.2f, 1, 0.1f));
+    Box("Far", Vec3(0, 0, 3), Vec3(4, 1, 0.1f));
+    const Vec3 from(0.f);
+    // Hits: Near (0.95 m), Far (3.1 m), none (up), Far, Near.
+    const std::vector<Vec3> ends = {{0, 0, 5}, {1.5f, 0, 5}, {0, 5, 0}, {-1.5f, 0, 5}, {0.1f, 0, 5}};
+    const RaySkip skip = [](const Collider&) { return false; };
+    std::vector<std::optional<RaycastHit>> all;
+    world().RaycastFirstFan(from, ends, skip, all);
+    ASSERT_TRUE(all[0] && all[1] && !all[2] && all[3] && all[4]);
+    ASSERT_LT(all[0]->distance, 1.f);
+    ASSERT_GT(all[1]->distance, 2.f);
+    struct Case {
+        const char* what;
+        std::function<bool(float distance, int asked)> stops;
+        size_t cast;  // rays cast
+        int asked;    // hits the stop was asked of
+    };
+    const Case cases[] = {
+        {"never", [](float, int) { return false; }, 5, 4},
+        {"at the first hit", [](float, int) { return true; }, 1, 1},
+        {"at the first far hit", [](float d, int) { return d > 2.f; }, 2, 2},
+        {"at the fourth hit, on the last ray", [](float, int asked) { return asked == 4; }, 5, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int asked = 0;
+        const RayFanStop stop = [&](const RaycastHit& h) { return c.stops(h.distance, ++asked); };
+        std::vector<std::optional<RaycastHit>> fan;
+        world().RaycastFirstFan(from, ends, skip, fan, kDefaultRaycastLayers, stop);
+        ASSERT_EQ(fan.size(), ends.size());
+        for (size_t k = 0; k < ends.size(); ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(fan[k].has_value(), k < c.cast && all[k].has_value());
+            if (!fan[k]) continue;
+            EXPECT_EQ(fan[k]->collider, all[k]->collider);
+            EXPECT_EQ(fan[k]->distance, all[k]->distance);
+        }
+        EXPECT_EQ(asked, c.asked) << "asked of each hit, never of a miss";
+    }
 }
 
 TEST_F(RaycastTest, OverlapSphereFindsRealOverlapsOnly) {
