@@ -31,13 +31,6 @@ float ClipSeconds(const AnimationClip& c, float normalizedTime, bool loop) {
     return phase * c.length;
 }
 
-// A clip of one key a curve shows the same whatever the time.
-bool IsStill(const AnimationClip& c) {
-    return std::all_of(c.curves.begin(), c.curves.end(), [](const BoneCurve& curve) {
-        return curve.rotations.size() <= 1 && curve.positions.size() <= 1;
-    });
-}
-
 uint32_t Bits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, sizeof u);
@@ -388,6 +381,7 @@ void Animator::BindBones() {
     layerPose_.resize(bones_.size());
     fadePose_.resize(bones_.size());
     blendPose_.resize(bones_.size());
+    poseUnit_.resize(bones_.size());
 }
 
 void Animator::ApplyClip(int clip, float normalizedTime, bool loop, Pose& pose) const {
@@ -430,7 +424,7 @@ void Animator::EvaluateState(const AnimatorState& state, float normalizedTime, P
 void Animator::KeyClip(int clip, float normalizedTime, bool loop) {
     const AnimationClip& c = controller_->clips[clip];
     poseKey_.push_back(static_cast<uint32_t>(clip));
-    poseKey_.push_back(IsStill(c) ? 0u : Bits(ClipSeconds(c, normalizedTime, loop)));
+    poseKey_.push_back(c.still ? 0u : Bits(ClipSeconds(c, normalizedTime, loop)));
 }
 
 void Animator::KeyState(const AnimatorState& state, float normalizedTime) {
@@ -497,6 +491,7 @@ void Animator::PoseBones() {
         }
         Mix(pose_, layerPose_, weight);
     }
+    for (size_t i = 0; i < bones_.size(); ++i) poseUnit_[i] = glm::normalize(pose_[i].rotation);
     WritePose();
 }
 
@@ -507,8 +502,7 @@ void Animator::WritePose() {
         const unsigned char channels = controller_->boneChannels[i];
         // A bone the clip holds where it already is stays untouched, so nothing below it (its hit
         // volumes) is told it moved.
-        if ((channels & AnimatorController::kRotation) &&
-            !SameBits(glm::normalize(pose_[i].rotation), t->localRotation()))
+        if ((channels & AnimatorController::kRotation) && !SameBits(poseUnit_[i], t->localRotation()))
             t->SetLocalRotation(pose_[i].rotation);
         if ((channels & AnimatorController::kPosition) && !SameBits(pose_[i].position, t->localPosition()))
             t->SetLocalPosition(pose_[i].position);

@@ -167,6 +167,7 @@ private:
     Pose pose_, layerPose_, fadePose_, blendPose_;
     // What pose_ was made from (BuildPoseKey); poseValid_ false until the first pose after binding.
     std::vector<uint32_t> poseKey_, lastPoseKey_;
+    std::vector<Quat> poseUnit_;  // pose_'s rotations normalised, as the bones hold them
     bool poseValid_ = false;
 
     static inline bool posingEnabled_ = true;

@@ -192,6 +192,9 @@ private:
                     clip.curves.push_back(std::move(curve));
                 }
             }
+            clip.still = std::all_of(clip.curves.begin(), clip.curves.end(), [](const BoneCurve& curve) {
+                return curve.rotations.size() <= 1 && curve.positions.size() <= 1;
+            });
             clipIndex_[clip.name] = static_cast<int>(out_.clips.size());
             out_.clips.push_back(std::move(clip));
         }

@@ -92,6 +92,8 @@ struct AnimationClip {
     float length = 1.f;  // seconds, > 0
     bool loop = false;
     std::vector<BoneCurve> curves;
+    // Every curve holds one key: the clip shows the same whatever the time (the parser sets it).
+    bool still = false;
 };
 
 enum class ParameterType { Float, Bool };
