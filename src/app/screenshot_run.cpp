@@ -1,5 +1,6 @@
 #include "app/screenshot_run.h"
 
+#include "app/blob_shadow_placement.h"
 #include "app/headless_run.h"
 #include "app/offscreen_rendering.h"
 #include "platform/render/image_io.h"
@@ -28,6 +29,7 @@ ScreenshotResult RunScreenshot(Scene& scene, const ScreenshotOptions& options) {
         scene.Frame(kHeadlessFrameDelta);
     }
 
+    PlaceBlobShadows(scene);
     context->Bind();
     renderer->Render(scene, context->width(), context->height());
     const Image image = context->ReadPixels();

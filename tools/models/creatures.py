@@ -107,6 +107,9 @@ def cockroach():
         {"type": "PlayerController", "playerRigidbody": "", "forwardSpeed": 0.35, "turnSpeed": 0.8, "grip": 4,
          "jumpForwardF": 2, "jumpUpF": 30, "checkDis": 0.05, "cameraRelative": True},
         {"type": "DesktopPlayerKeys"},
+        # Cast from just above its feet along its own down, so it lies under it on a wall too.
+        {"type": "BlobShadow", "radius": 0.26, "reach": 1.0, "opacity": 0.55, "alongBody": True,
+         "offset": [0, 0.05, 0]},
     ], children=[model, body, headObj, bite, toxic],
         comment="the mode 1 player: about 3 cm long; root scale 0.1 grows as it eats")
     template("Creatures", "Cockroach", root)
@@ -303,6 +306,8 @@ def mosquito():
          "smokingTime": 4.0, "smokingBumpsPre": "Effects/Bump"},
         {"type": "PlayerController", "playerRigidbody": "", "forwardSpeed": 0.02, "flySpeed": 0.015, "grip": 2},
         {"type": "DesktopPlayerKeys"},
+        # Seen under it from 80 cm up: where it hovers over a bed or a face.
+        {"type": "BlobShadow", "radius": 0.15, "reach": 8.0, "opacity": 0.4, "offset": [0, 0.06, 0]},
     ], children=models + [body, head],
         comment="the mode 2 player: children 0-4 are the models of evolution levels 0-4, in order")
     template("Creatures", "Mosquito", root)
@@ -424,6 +429,7 @@ def mouse():
          "fixationRangeToHuman": 1.5, "minPathIntervalTime": 1, "maxPathIntervalTime": 6, "attackDis": 0.18,
          "targetDis": 0.13, "attack": 1, "attackTime": 1.2, "eye": "Model/Body/Head/Eye",
          "playerAttackReward": 5, "toDesObjDeadTime": 10, "findHumanTime": 30},
+        {"type": "BlobShadow", "radius": 0.05, "reach": 0.2, "opacity": 0.45, "offset": [0, 0.03, 0]},
     ], children=[obj("Model", children=[body]), hitbox], comment="a house mouse, about 10 cm without its tail")
     template("Creatures", "Mouse", root)
 
@@ -524,6 +530,8 @@ def spider():
         {"type": "Spider", "hp": 5, "walkSpeed": 0.1, "runSpeed": 0.2, "fixationRange": 0.25, "attackDis": 0.04,
          "targetDis": 0.04, "attack": 1, "attackTime": 1, "eye": "Model/Cephalothorax/Eye",
          "playerAttackReward": 5, "toDesObjDeadTime": 10, "grip": 0.1},
+        {"type": "BlobShadow", "radius": 0.025, "reach": 0.05, "opacity": 0.4, "alongBody": True,
+         "offset": [0, 0.007, 0]},
     ], children=[obj("Model", children=[ceph, abdomen]), hitbox],
         comment="a house spider, body about 2.5 cm, legs spanning 5 cm")
     template("Creatures", "Spider", root)

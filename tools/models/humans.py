@@ -344,6 +344,7 @@ def human_template(name, controller):
         {"type": "AudioSource"},
         behaviour,
         *([weapon_bag()] if name in ("Man", "Woman") else []),
+        {"type": "BlobShadow", "radius": 0.26, "reach": 0.6, "opacity": 0.45, "offset": [0, 0.3, 0]},
     ], children=children, comment="%s, %.2f m; child 0 awake model, child 1 sleeping model" % (name.lower(), b.H))
     mark_skin(root, BLOOD_TYPES[name])
     template("Humans", name, root)

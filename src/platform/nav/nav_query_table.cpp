@@ -42,7 +42,8 @@ std::string Answer(const NavMesh& mesh, const std::string& line) {
         out += path.status == NavPathStatus::Complete  ? " complete"
                : path.status == NavPathStatus::Partial ? " partial"
                                                        : " invalid";
-        out += " " + std::to_string(path.corners.size());
+        out += ' ';  // appended piecewise: GCC 12 warns falsely about " " + a temporary string
+        out += std::to_string(path.corners.size());
         for (const Vec3& c : path.corners) Put(out, c);
     } else if (kind == "locate" && wants(3)) {
         NavLocation loc;
@@ -67,7 +68,8 @@ std::string Answer(const NavMesh& mesh, const std::string& line) {
         Put(out, to.polygon);
         Put(out, to.point);
     } else if (kind == "area" && wants(3)) {
-        out += " " + std::to_string(mesh.AreaAt(at(0)));
+        out += ' ';
+        out += std::to_string(mesh.AreaAt(at(0)));
     } else {
         return "error: not a query: " + line;
     }

@@ -285,10 +285,18 @@ using physics_detail::ShapeKey;
 
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& o);
+    // Bullet preallocates (and touches) 4,096 contact manifolds and pair algorithms, about 4 MB; the
+    // house peaks at a few dozen. Past the pools Bullet allocates from the heap, so this is no limit.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
     ~Impl();
 
     PhysicsWorld& owner;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     physics_detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

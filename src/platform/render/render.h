@@ -3,6 +3,7 @@
 // sky and the orbit camera rig. Every type here works as plain data without a GL context; the GL
 // side (renderer.h, window.h, offscreen_context.h) is only for the app.
 
+#include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/free_look_rig.h"
 #include "platform/render/light.h"

@@ -8,6 +8,7 @@ void RegisterRenderComponents(TypeRegistry& registry) {
     registry.Add<Light>("Light");
     registry.Add<ParticleSystem>("ParticleSystem");
     registry.Add<LineRenderer>("LineRenderer");
+    registry.Add<BlobShadow>("BlobShadow");
     registry.Add<FreeLookRig>("FreeLookRig");
     registry.Add<RenderEnvironment>("RenderEnvironment");
 }

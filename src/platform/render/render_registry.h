@@ -15,6 +15,7 @@ class Light;
 class MeshRenderer;
 class ParticleSystem;
 class LineRenderer;
+class BlobShadow;
 
 class RenderRegistry : public SceneSystem {
 public:
@@ -27,6 +28,7 @@ public:
     std::vector<MeshRenderer*> meshRenderers;
     std::vector<ParticleSystem*> particleSystems;
     std::vector<LineRenderer*> lineRenderers;
+    std::vector<BlobShadow*> blobShadows;
 
     template <class T>
     static void Add(std::vector<T*>& list, T* item) {

@@ -1,5 +1,6 @@
 #include "platform/render/renderer.h"
 
+#include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl.h"
 #include "platform/render/light.h"
@@ -212,7 +213,8 @@ struct GpuTexture {
 };
 
 struct DrawItem {
-    MeshRenderer* renderer;
+    MeshRenderer* renderer;  // null for a blob shadow
+    const glm::mat4* model;
     const MeshData* sourceMesh;  // the renderer's own mesh, before the level of detail
     const GpuMesh* mesh;
     GLuint texture;
@@ -282,6 +284,9 @@ GLuint Link(const std::string& header, const char* vs, const char* fs, std::stri
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
+    // Detached, the shaders' compiled forms are freed now rather than kept for the program's life.
+    glDetachShader(p, v);
+    glDetachShader(p, f);
     glDeleteShader(v);
     glDeleteShader(f);
     GLint ok = 0;
@@ -332,28 +337,42 @@ struct Renderer::Impl {
     RenderStats stats;
     std::function<void(int, int)> overlay;
 
+    // Programs are linked on first use: each costs the driver about half a megabyte, and most views
+    // need only a few of the mesh variants.
+    std::string shaderHeader;
     GLuint skyProgram = 0, particleProgram = 0, lineProgram = 0;
+    // A program that does not build is tried once and logged; what needs it is not drawn.
+    std::vector<const char*> failedShaders;
     // The mesh shader's variants: [textured + 2 * with point lights + 4 * with a second sun].
     struct MeshProgram {
         GLuint id = 0;
+        bool failed = false;
+        uint64_t cameraUniforms = 0;  // the camera pass whose uniforms it holds
+        uint32_t lights = ~0u;        // the point-light mask it holds (no real mask sets every bit)
         GLint viewProj, texture, unlit, ambient, sunDirection, sunColor, pointCount, pointPos, pointColor;
     };
     MeshProgram meshPrograms[8];
+    // This camera pass's uniforms, given to each mesh program the first time the pass uses it.
+    uint64_t cameraPass = 0;
+    glm::mat4 passViewProj{1.f};
+    Vec3 passAmbient{0.f};
     int secondSun = 0;  // 4 when this camera has two directional lights
     // The camera's point lights (the nearest that reach into its view), as the draws pick from them.
     std::vector<Vec4> pointPos, pointColor;
     std::vector<Vec4> directionalPos, directionalColor;
+    Vec3 passSunDirection[kMaxSuns], passSunColor[kMaxSuns];
     struct {
-        GLint invViewProj, texture, tint;
-    } sky{};
+        GLint invViewProj = -1, texture = -1, tint = -1;
+    } sky;
     struct {
-        GLint viewProj, right, up;
-    } particle{};
+        GLint viewProj = -1, right = -1, up = -1;
+    } particle;
     GLint lineViewProj = -1;
 
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint whiteTexture = 0;
+    GLuint shadowTexture = 0;  // made when the first blob shadow is drawn
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;
     GLuint emptyVao = 0;
@@ -383,6 +402,7 @@ struct Renderer::Impl {
         }
         for (auto& [_, t] : textures) glDeleteTextures(1, &t.id);
         glDeleteTextures(1, &whiteTexture);
+        if (shadowTexture) glDeleteTextures(1, &shadowTexture);
         GLuint buffers[] = {instanceBuffer, particleQuad, particleBuffer, lineBuffer};
         glDeleteBuffers(4, buffers);
         GLuint vaos[] = {emptyVao, particleVao, lineVao};
@@ -400,36 +420,10 @@ struct Renderer::Impl {
         }
         glInfo = std::string(version) + " | " + (renderer ? renderer : "?");
         const bool es = std::strstr(version, "OpenGL ES") != nullptr;
-        const std::string header =
+        shaderHeader =
             es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-        for (int v = 0; v < 8; ++v) {
-            MeshProgram& m = meshPrograms[v];
-            const std::string variant = header + "#define TEXTURED " + std::to_string(v & 1) +
-                                        "\n#define POINT_LIGHTS " + std::to_string((v >> 1) & 1) +
-                                        "\n#define SECOND_SUN " + std::to_string(v >> 2) + "\n";
-            m.id = Link(variant, kMeshVertex, kMeshFragment, error);
-            if (!m.id) return false;
-            m.viewProj = glGetUniformLocation(m.id, "uViewProj");
-            m.texture = glGetUniformLocation(m.id, "uTexture");
-            m.unlit = glGetUniformLocation(m.id, "uUnlit");
-            m.ambient = glGetUniformLocation(m.id, "uAmbient");
-            m.sunDirection = glGetUniformLocation(m.id, "uSunDirection");
-            m.sunColor = glGetUniformLocation(m.id, "uSunColor");
-            m.pointCount = glGetUniformLocation(m.id, "uPointCount");
-            m.pointPos = glGetUniformLocation(m.id, "uPointPos");
-            m.pointColor = glGetUniformLocation(m.id, "uPointColor");
-        }
-        skyProgram = Link(header, kSkyVertex, kSkyFragment, error);
-        particleProgram = Link(header, kParticleVertex, kParticleFragment, error);
-        lineProgram = Link(header, kLineVertex, kLineFragment, error);
-        if (!skyProgram || !particleProgram || !lineProgram) return false;
-        sky.invViewProj = glGetUniformLocation(skyProgram, "uInvViewProj");
-        sky.texture = glGetUniformLocation(skyProgram, "uTexture");
-        sky.tint = glGetUniformLocation(skyProgram, "uTint");
-        particle.viewProj = glGetUniformLocation(particleProgram, "uViewProj");
-        particle.right = glGetUniformLocation(particleProgram, "uCameraRight");
-        particle.up = glGetUniformLocation(particleProgram, "uCameraUp");
-        lineViewProj = glGetUniformLocation(lineProgram, "uViewProj");
+        // The plainest variant is linked now, so a shader that does not build fails the start.
+        if (!LinkMeshProgram(0, error)) return false;
 
         const uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &whiteTexture);
@@ -637,7 +631,7 @@ struct Renderer::Impl {
                 ? pixelHeight / (2.f * std::max(camera.orthographicSize, 1e-6f))
                 : pixelHeight /
                       (2.f * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.f, 179.f)) * 0.5f));
-        UseMeshProgram(registry, settings, viewProj, planes, camPos);
+        PreparePass(registry, settings, viewProj, planes, camPos);
         CollectMeshes(registry, planes, camPos, camForward, camera.orthographic, pixelsPerUnit, viewProj,
                       static_cast<float>(w), static_cast<float>(h));
         UploadInstances();
@@ -665,7 +659,7 @@ struct Renderer::Impl {
         bool any = false;
         for (const DrawItem& item : opaque) {
             if (item.sourceMesh != boxMesh) continue;
-            occlusion.AddBox(item.renderer->worldMatrix(), boxMesh->boundsMin, boxMesh->boundsMax);
+            occlusion.AddBox(*item.model, boxMesh->boundsMin, boxMesh->boundsMax);
             any = true;
         }
         if (!any) return;
@@ -673,6 +667,7 @@ struct Renderer::Impl {
             const size_t before = list->size();
             list->erase(std::remove_if(list->begin(), list->end(),
                                        [this](const DrawItem& item) {
+                                           if (!item.renderer) return false;  // shadows are few
                                            Vec3 lo, hi;
                                            item.renderer->GetWorldBounds(lo, hi);
                                            return occlusion.Hidden(lo, hi);
@@ -714,17 +709,14 @@ struct Renderer::Impl {
             // else stands in front of them and should be drawn first.
             const float depth = glm::dot(centre - camPos, camForward) +
                                 (seeThrough ? 0.f : glm::dot((hi - lo) * 0.5f, glm::abs(camForward)));
-            DrawItem item{mr,
-                          source,
-                          MeshFor(data),
-                          texture,
-                          texture != whiteTexture,
-                          mat->unlit,
-                          mat->unlit ? 0u : LightsReaching(lo, hi),
-                          depth,
-                          mat->color};
+            DrawItem item{mr,         &mr->worldMatrix(),
+                          source,     MeshFor(data),
+                          texture,    texture != whiteTexture,
+                          mat->unlit, mat->unlit ? 0u : LightsReaching(lo, hi),
+                          depth,      mat->color};
             (seeThrough ? transparent : opaque).push_back(item);
         }
+        CollectBlobShadows(registry, planes, camPos, camForward);
         if (!orthographic) CullOccluded(viewProj, viewportWidth, viewportHeight);
         // Opaque draws go near to far, so the depth test spares the fragment shader what is hidden
         // (on a software renderer that is most of the frame): items of one batch (equal mesh,
@@ -760,8 +752,59 @@ struct Renderer::Impl {
         stats.meshesDrawn += static_cast<int>(opaque.size() + transparent.size());
     }
 
-    void UseMeshProgram(RenderRegistry& registry, const RenderSettings& settings, const glm::mat4& viewProj,
-                        const std::array<Plane, 6>& planes, const Vec3& camPos) {
+    // Placed blob shadows: see-through unlit discs, sorted with the other see-through draws.
+    void CollectBlobShadows(RenderRegistry& registry, const std::array<Plane, 6>& planes, const Vec3& camPos,
+                            const Vec3& camForward) {
+        if (registry.blobShadows.empty()) return;
+        if (!shadowTexture) shadowTexture = MakeShadowTexture();
+        const MeshData* quad = PrimitiveMesh("quad");
+        for (const BlobShadow* shadow : registry.blobShadows) {
+            if (!shadow->placed()) continue;
+            const glm::mat4& m = shadow->discMatrix();
+            const Vec3 centre(m[3]);
+            if (!SphereVisible(planes, centre, 0.75f * glm::length(Vec3(m[0])))) continue;
+            DrawItem item{nullptr,
+                          &m,
+                          quad,
+                          MeshFor(quad),
+                          shadowTexture,
+                          true,
+                          true,
+                          0u,
+                          glm::dot(centre - camPos, camForward),
+                          Vec4(0.f, 0.f, 0.f, shadow->strength())};
+            transparent.push_back(item);
+        }
+    }
+
+    // White; its alpha is the disc's darkness.
+    static GLuint MakeShadowTexture() {
+        constexpr int kSize = 32;
+        std::vector<uint8_t> pixels(kSize * kSize * 4, 255);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = (x + 0.5f) / kSize * 2.f - 1.f, dy = (y + 0.5f) / kSize * 2.f - 1.f;
+                // A full core, then a smooth fall to nothing at the rim.
+                const float r = std::min(std::sqrt(dx * dx + dy * dy), 1.f);
+                const float e = std::clamp((r - 0.3f) / 0.7f, 0.f, 1.f);
+                const float a = 1.f - e * e * (3.f - 2.f * e);
+                pixels[(y * kSize + x) * 4 + 3] = static_cast<uint8_t>(std::lround(255.f * a));
+            }
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        return id;
+    }
+
+    void PreparePass(RenderRegistry& registry, const RenderSettings& settings, const glm::mat4& viewProj,
+                     const std::array<Plane, 6>& planes, const Vec3& camPos) {
         // Every directional light first, then the nearest point lights that reach into the view.
         std::vector<const Light*> directional, point;
         for (const Light* l : registry.lights) {
@@ -795,21 +838,18 @@ struct Renderer::Impl {
             (pos[i].w == 0.f ? directionalPos : pointPos).push_back(pos[i]);
             (pos[i].w == 0.f ? directionalColor : pointColor).push_back(col[i]);
         }
-        Vec3 sunDirection[kMaxSuns] = {Vec3(0, 1, 0), Vec3(0, 1, 0)},
-             sunColor[kMaxSuns] = {Vec3(0.f), Vec3(0.f)};
+        for (size_t i = 0; i < kMaxSuns; ++i) {
+            passSunDirection[i] = Vec3(0, 1, 0);
+            passSunColor[i] = Vec3(0.f);
+        }
         secondSun = directionalPos.size() > 1 ? 4 : 0;
         for (size_t i = 0; i < directionalPos.size() && i < kMaxSuns; ++i) {
-            sunDirection[i] = Vec3(directionalPos[i]);
-            sunColor[i] = Vec3(directionalColor[i]);
+            passSunDirection[i] = Vec3(directionalPos[i]);
+            passSunColor[i] = Vec3(directionalColor[i]);
         }
-        for (const MeshProgram& m : meshPrograms) {
-            glUseProgram(m.id);
-            glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-            glUniform1i(m.texture, 0);
-            glUniform3fv(m.ambient, 1, &settings.ambientLight[0]);
-            glUniform3fv(m.sunDirection, kMaxSuns, &sunDirection[0][0]);
-            glUniform3fv(m.sunColor, kMaxSuns, &sunColor[0][0]);
-        }
+        ++cameraPass;
+        passViewProj = viewProj;
+        passAmbient = settings.ambientLight;
     }
 
     // The camera's point lights whose sphere of reach touches the box, as a mask (bit i: light i).
@@ -847,7 +887,7 @@ struct Renderer::Impl {
         for (const auto* list : {&opaque, &transparent})
             for (const DrawItem& item : *list) {
                 MeshInstance& inst = instances[i++];
-                const glm::mat4& model = item.renderer->worldMatrix();
+                const glm::mat4& model = *item.model;
                 CopyMatrix(inst.model, model);
                 const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
                 for (int c = 0; c < 3; ++c) {
@@ -874,8 +914,6 @@ struct Renderer::Impl {
     void DrawItems(const std::vector<DrawItem>& items, size_t firstInstance) {
         glActiveTexture(GL_TEXTURE0);
         GLuint currentProgram = 0;
-        uint32_t programLights[8];
-        std::fill(std::begin(programLights), std::end(programLights), ~0u);  // no real mask sets every bit
         for (size_t begin = 0; begin < items.size();) {
             const DrawItem& head = items[begin];
             size_t end = begin + 1;
@@ -884,14 +922,19 @@ struct Renderer::Impl {
                    items[end].lights == head.lights)
                 ++end;
             const int variant = (head.textured ? 1 : 0) + (head.lights ? 2 : 0) + secondSun;
-            const MeshProgram& program = meshPrograms[variant];
+            MeshProgram* found = MeshProgramFor(variant);
+            if (!found) {
+                begin = end;
+                continue;
+            }
+            MeshProgram& program = *found;
             if (program.id != currentProgram) {
                 glUseProgram(program.id);
                 currentProgram = program.id;
             }
-            if (head.lights != programLights[variant]) {
+            if (head.lights != program.lights) {
                 UseLights(program, head.lights);
-                programLights[variant] = head.lights;
+                program.lights = head.lights;
             }
             glBindVertexArray(head.mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -908,10 +951,73 @@ struct Renderer::Impl {
         }
     }
 
+    bool LinkMeshProgram(int v, std::string* error) {
+        MeshProgram& m = meshPrograms[v];
+        const std::string variant = shaderHeader + "#define TEXTURED " + std::to_string(v & 1) +
+                                    "\n#define POINT_LIGHTS " + std::to_string((v >> 1) & 1) +
+                                    "\n#define SECOND_SUN " + std::to_string(v >> 2) + "\n";
+        m.id = Link(variant, kMeshVertex, kMeshFragment, error);
+        if (!m.id) return false;
+        m.viewProj = glGetUniformLocation(m.id, "uViewProj");
+        m.texture = glGetUniformLocation(m.id, "uTexture");
+        m.unlit = glGetUniformLocation(m.id, "uUnlit");
+        m.ambient = glGetUniformLocation(m.id, "uAmbient");
+        m.sunDirection = glGetUniformLocation(m.id, "uSunDirection");
+        m.sunColor = glGetUniformLocation(m.id, "uSunColor");
+        m.pointCount = glGetUniformLocation(m.id, "uPointCount");
+        m.pointPos = glGetUniformLocation(m.id, "uPointPos");
+        m.pointColor = glGetUniformLocation(m.id, "uPointColor");
+        return true;
+    }
+
+    // Links a program the first time it is needed; false (logged once) when it does not build.
+    bool Linked(GLuint& program, const char* vs, const char* fs) {
+        if (program) return true;
+        if (std::find(failedShaders.begin(), failedShaders.end(), fs) != failedShaders.end()) return false;
+        std::string error;
+        program = Link(shaderHeader, vs, fs, &error);
+        if (!program) {
+            failedShaders.push_back(fs);
+            Debug::LogError("Renderer: " + error + "; what needs that shader is not drawn");
+        }
+        return program != 0;
+    }
+
+    // The mesh variant for a run of draws, linked on first use and given this pass's uniforms.
+    MeshProgram* MeshProgramFor(int v) {
+        MeshProgram& m = meshPrograms[v];
+        if (!m.id) {
+            if (m.failed) return nullptr;
+            std::string error;
+            if (!LinkMeshProgram(v, &error)) {
+                m.failed = true;
+                Debug::LogError("Renderer: " + error + "; meshes of that shader variant are not drawn");
+                return nullptr;
+            }
+        }
+        if (m.cameraUniforms != cameraPass) {
+            m.cameraUniforms = cameraPass;
+            m.lights = ~0u;
+            glUseProgram(m.id);
+            glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, &passViewProj[0][0]);
+            glUniform1i(m.texture, 0);
+            glUniform3fv(m.ambient, 1, &passAmbient[0]);
+            glUniform3fv(m.sunDirection, kMaxSuns, &passSunDirection[0][0]);
+            glUniform3fv(m.sunColor, kMaxSuns, &passSunColor[0][0]);
+        }
+        return &m;
+    }
+
     void DrawSky(const Camera& camera, const RenderSettings& settings, const TexturePtr& texture) {
         glm::mat4 view = camera.worldToCameraMatrix();
         view[3] = Vec4(0, 0, 0, 1);
         const glm::mat4 inv = glm::inverse(camera.projectionMatrix() * view);
+        if (!Linked(skyProgram, kSkyVertex, kSkyFragment)) return;
+        if (sky.invViewProj < 0 && sky.texture < 0) {
+            sky.invViewProj = glGetUniformLocation(skyProgram, "uInvViewProj");
+            sky.texture = glGetUniformLocation(skyProgram, "uTexture");
+            sky.tint = glGetUniformLocation(skyProgram, "uTint");
+        }
         glUseProgram(skyProgram);
         glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, &inv[0][0]);
         glUniform1i(sky.texture, 0);
@@ -940,7 +1046,12 @@ struct Renderer::Impl {
             }
         }
         stats.particles += static_cast<int>(particleData.size());
-        if (particleData.empty()) return;
+        if (particleData.empty() || !Linked(particleProgram, kParticleVertex, kParticleFragment)) return;
+        if (particle.viewProj < 0 && particle.right < 0) {
+            particle.viewProj = glGetUniformLocation(particleProgram, "uViewProj");
+            particle.right = glGetUniformLocation(particleProgram, "uCameraRight");
+            particle.up = glGetUniformLocation(particleProgram, "uCameraUp");
+        }
         glUseProgram(particleProgram);
         glUniformMatrix4fv(particle.viewProj, 1, GL_FALSE, &viewProj[0][0]);
         const Vec3 right = camera.transform().right(), up = camera.transform().up();
@@ -983,7 +1094,8 @@ struct Renderer::Impl {
                 ++stats.lineSegments;
             }
         }
-        if (lineData.empty()) return;
+        if (lineData.empty() || !Linked(lineProgram, kLineVertex, kLineFragment)) return;
+        if (lineViewProj < 0) lineViewProj = glGetUniformLocation(lineProgram, "uViewProj");
         glUseProgram(lineProgram);
         glUniformMatrix4fv(lineViewProj, 1, GL_FALSE, &viewProj[0][0]);
         glBindVertexArray(lineVao);

@@ -211,6 +211,8 @@ bool UiRenderer::Impl::Init() {
         glBindAttribLocation(program, 1, "aUv");
         glBindAttribLocation(program, 2, "aColor");
         glLinkProgram(program);
+        glDetachShader(program, vs);  // the shaders' compiled forms are freed with the last program
+        glDetachShader(program, fs);
         glDeleteShader(fs);
         programs[mode].id = program;
         GLint linked = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace ph {
 namespace {
 
@@ -231,6 +233,22 @@ TEST_F(ContactTest, IgnoredLayersPassThroughEachOther) {
     world().IgnoreLayerCollision(8, 9);
     Step(20);
     EXPECT_LT(box->transform().position().y, -0.1f);
+}
+
+// The world keeps small pools of contact records; a crowd touching at once needs more than they hold
+// and must still collide, every pair reported.
+TEST_F(ContactTest, MoreTouchingPairsThanThePoolsHoldStillCollide) {
+    Box("Floor", Vec3(0, -0.05f, 0), Vec3(40, 0.1f, 40));
+    constexpr int kSide = 26;  // 676 boxes, each touching the floor
+    std::vector<Transform*> boxes;
+    for (int x = 0; x < kSide; ++x)
+        for (int z = 0; z < kSide; ++z)
+            boxes.push_back(
+                &Body("Box", Vec3(x * 0.5f - 6.f, 0.06f, z * 0.5f - 6.f), Vec3(0.1f))->transform());
+    auto* listener = boxes.front()->gameObject().AddComponent<Listener>();
+    Step(30);
+    for (Transform* t : boxes) ASSERT_NEAR(t->position().y, 0.05f, 0.01f) << "fell through the floor";
+    EXPECT_GT(listener->Count("stay"), 0);
 }
 
 }  // namespace

@@ -314,6 +314,22 @@ TEST_F(RenderImage, TexturesUploadOnApplyAndTransparentColoursBlend) {
         << "half see-through over what is behind";
 }
 
+TEST_F(RenderImage, APlacedBlobShadowDarkensTheFloorAtItsCentreAndFadesToNothingAtItsRim) {
+    auto* shadow = Add<BlobShadow>("Shadow", {1.f, 0.3f, -1.f});
+    shadow->radius = 0.3f;
+    shadow->opacity = 0.6f;
+    const Vec3 centre = camera->WorldToScreenPoint({1.f, 0.f, -1.f});
+    const Vec3 outside = camera->WorldToScreenPoint({1.f, 0.f, -1.f - 0.36f});
+    const Image before = Render();
+    shadow->Place({1.f, 0.f, -1.f}, {0, 1, 0}, 0.f);
+    const Image after = Render();
+    const float lit = glm::length(PixelAt(before, centre)), dark = glm::length(PixelAt(after, centre));
+    EXPECT_NEAR(dark / lit, 0.4f, 0.05f) << "60 % darker at the centre";
+    EXPECT_NEAR(glm::distance(PixelAt(after, outside), PixelAt(before, outside)), 0.f, 0.01f);
+    shadow->Clear();
+    EXPECT_NEAR(glm::distance(PixelAt(Render(), centre), PixelAt(before, centre)), 0.f, 0.01f);
+}
+
 TEST_F(RenderImage, AMipChainAveragesAFineTextureSeenSmallEvenAfterTheSkyUsedItWithout) {
     sun->SetEnabled(false);
     // One-pixel black and white stripes: seen from afar, only the mip chain's averages show grey.
