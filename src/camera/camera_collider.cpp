@@ -16,6 +16,12 @@ bool IsPlayers(GameObject& object, Transform* player) {
     return player && &object.root() == &player->root().gameObject();
 }
 
+// The skip for rays from the player: its root found once, not once a collider the rays meet.
+RaySkip SkipPlayer(Transform* player) {
+    GameObject* root = player ? &player->root().gameObject() : nullptr;
+    return [root](const Collider& c) { return root && &c.gameObject().root() == root; };
+}
+
 }  // namespace
 
 void CameraCollider::Describe(TypeBuilder<CameraCollider>& t) {
@@ -49,8 +55,7 @@ bool CameraCollider::Obstruction(const Vec3& from, const Vec3& to, float* along,
                                     to + lift * kNearRadius, to - lift * kNearRadius};
     bool any = false;
     float best = length;
-    Transform* self = player.get();
-    const RaySkip skip = [self](const Collider& c) { return IsPlayers(c.gameObject(), self); };
+    const RaySkip skip = SkipPlayer(player.get());
     RayFanStop stop;
     if (beat >= 0.f) {
         const float clear = clearance;
@@ -94,9 +99,7 @@ void CameraCollider::OnLateTick() {
     float lift = playerLift;
     if (PhysicsWorld* world = scene()->GetSystem<PhysicsWorld>()) {
         RaycastHit h;
-        if (world->RaycastFirst(
-                p->position() + up * 0.001f, up, playerLift,
-                [p](const Collider& c) { return IsPlayers(c.gameObject(), p); }, &h))
+        if (world->RaycastFirst(p->position() + up * 0.001f, up, playerLift, SkipPlayer(p), &h))
             lift = std::min(lift, h.distance * 0.5f);
     }
     const Vec3 from = p->position() + up * lift;
