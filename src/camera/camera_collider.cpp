@@ -16,6 +16,12 @@ bool IsPlayers(GameObject& object, Transform* player) {
     return player && &object.root() == &player->root().gameObject();
 }
 
+// The skip for rays from the player: its root found once, not once a collider the rays meet.
+RaySkip SkipPlayer(Transform* player) {
+    GameObject* root = player ? &player->root().gameObject() : nullptr;
+    return [root](const Collider& c) { return root && &c.gameObject().root() == root; };
+}
+
 }  // namespace
 
 void CameraCollider::Describe(TypeBuilder<CameraCollider>& t) {
@@ -35,7 +41,7 @@ void CameraCollider::OnStart() {
     }
 }
 
-bool CameraCollider::Obstruction(const Vec3& from, const Vec3& to, float* along) {
+bool CameraCollider::Obstruction(const Vec3& from, const Vec3& to, float* along, float beat) {
     PhysicsWorld* world = scene()->GetSystem<PhysicsWorld>();
     if (!world) return false;
     const Vec3 line = to - from;
@@ -49,9 +55,15 @@ bool CameraCollider::Obstruction(const Vec3& from, const Vec3& to, float* along)
                                     to + lift * kNearRadius, to - lift * kNearRadius};
     bool any = false;
     float best = length;
-    Transform* self = player.get();
-    const RaySkip skip = [self](const Collider& c) { return IsPlayers(c.gameObject(), self); };
-    world->RaycastFirstFan(from, ends, skip, fanHits_);
+    const RaySkip skip = SkipPlayer(player.get());
+    RayFanStop stop;
+    if (beat >= 0.f) {
+        const float clear = clearance;
+        stop = [from, dir, clear, beat](const RaycastHit& h) {
+            return std::max(0.f, glm::dot(h.point - from, dir) - clear) <= beat;
+        };
+    }
+    world->RaycastFirstFan(from, ends, skip, fanHits_, kDefaultRaycastLayers, stop);
     for (const std::optional<RaycastHit>& found : fanHits_) {
         if (!found) continue;
         const RaycastHit& h = *found;
@@ -87,9 +99,7 @@ void CameraCollider::OnLateTick() {
     float lift = playerLift;
     if (PhysicsWorld* world = scene()->GetSystem<PhysicsWorld>()) {
         RaycastHit h;
-        if (world->RaycastFirst(
-                p->position() + up * 0.001f, up, playerLift,
-                [p](const Collider& c) { return IsPlayers(c.gameObject(), p); }, &h))
+        if (world->RaycastFirst(p->position() + up * 0.001f, up, playerLift, SkipPlayer(p), &h))
             lift = std::min(lift, h.distance * 0.5f);
     }
     const Vec3 from = p->position() + up * lift;
@@ -108,8 +118,10 @@ void CameraCollider::OnLateTick() {
         // the surface it stands on instead, as far round as it takes.
         for (float k : {0.5f, 1.f, 2.f, 4.f, 1e3f}) {
             const Vec3 d = SafeNormalize(dir + up * k);
+            // Only a way with more room than the best so far matters: a fan that one near hit
+            // rules out is not cast to the end.
             float f = full;
-            if (Obstruction(from, from + d * full, &f)) f = std::max(0.f, f - clearance);
+            if (Obstruction(from, from + d * full, &f, free)) f = std::max(0.f, f - clearance);
             if (f > free) {
                 free = f;
                 dir = d;

@@ -42,7 +42,9 @@ public:
 
 private:
     // Nearest obstruction between from and to (excluding the player), as a distance along from->to.
-    bool Obstruction(const Vec3& from, const Vec3& to, float* along);
+    // With beat >= 0 the question is only whether the room left, max(0, along - clearance), beats
+    // it: the first hit that says no ends the search, and along is then that hit's.
+    bool Obstruction(const Vec3& from, const Vec3& to, float* along, float beat = -1.f);
     bool InsideSolid(const Vec3& at) const;
 
     Ref<FreeLookRig> rig_;

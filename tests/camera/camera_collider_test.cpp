@@ -49,6 +49,61 @@ TEST(CameraColliderRoom, AWallInBetweenMovesTheCameraOntoItAtOnceAndItEasesBackO
     scene.Clear(false);
 }
 
+// With no room on the line (a wall right behind the creature), the camera looks from further out
+// of the surface the creature stands on: the first way round with room enough, or the one with
+// the most room.
+TEST(CameraColliderRoom, PressedAgainstAWallItSwingsToTheFirstWayWithRoom) {
+    struct Case {
+        const char* what;
+        float wallZ;  // the wall's face towards the creature (z < 0)
+        float wallTop;
+        float ceilingY;  // the underside of a board overhead
+        bool ledges;     // two ledges at 0.12 m either side of the way up, 2 mm clear of it
+        bool straightUp;
+        float minRoom, maxRoom;  // the camera's distance from the creature
+    };
+    const Case cases[] = {
+        {"a high wall a little behind: round over it", -0.02f, 2.f, 2.f, false, false, 0.04f, 0.06f},
+        {"a low wall at its back under a board: straight up to the board", -0.004f, 0.03f, 0.3f, false, true,
+         0.25f, 0.28f},
+        // Only the fan's side rays meet them: the room is theirs, not the middle line's.
+        {"the same with ledges beside the way up", -0.004f, 0.03f, 0.3f, true, true, 0.06f, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ResetWorld();
+        Scene scene;
+        test::AddBox(scene, "Floor", Vec3(0, -0.05f, 0), Vec3(4, 0.1f, 4));
+        test::AddBox(scene, "Wall", Vec3(0, c.wallTop / 2, c.wallZ - 0.01f), Vec3(4, c.wallTop, 0.02f));
+        test::AddBox(scene, "Board", Vec3(0, c.ceilingY + 0.01f, 0), Vec3(4, 0.02f, 4));
+        if (c.ledges)
+            for (float side : {-1.f, 1.f})
+                test::AddBox(scene, "Ledge", Vec3(0.026f * side, 0.13f, 0), Vec3(0.048f, 0.02f, 0.1f));
+        GameObject* player = scene.NewObject("Player");
+        GameObject* cam = scene.NewObject("MainCamera");
+        auto* rig = cam->AddComponent<FreeLookRig>();
+        rig->follow = Ref<Transform>(&player->transform(), player->lifeToken());
+        rig->orbits = {{0.1f, 0.5f}, {0.1f, 0.5f}, {0.1f, 0.5f}};  // 0.5 m behind (-z), 0.1 m up
+        auto* collider = cam->AddComponent<CameraCollider>();
+        collider->player = Ref<Transform>(&player->transform(), player->lifeToken());
+        collider->playerLift = 0.f;
+        scene.Frame(1 / 60.f);
+        const Vec3 at = cam->transform().position();
+        SCOPED_TRACE(testing::Message() << "camera at " << at.x << ", " << at.y << ", " << at.z);
+        EXPECT_GE(glm::length(at), c.minRoom);
+        EXPECT_LE(glm::length(at), c.maxRoom);
+        EXPECT_GT(at.z, c.wallZ) << "on the creature's side of the wall";
+        if (c.straightUp)
+            EXPECT_LT(glm::length(Vec2(at.x, at.z)), 0.002f);
+        else
+            EXPECT_LT(at.z, -0.002f) << "still looking from behind";
+        PhysicsWorld* world = scene.GetSystem<PhysicsWorld>();
+        EXPECT_FALSE(world->Raycast(Vec3(0.f), at, glm::length(at))) << "a clear view";
+        EXPECT_TRUE(world->OverlapSphere(at, 0.01f, kAllLayers, false).empty()) << "not inside a solid";
+        scene.Clear(false);
+    }
+}
+
 class CameraInTheHouse : public testing::Test {
 protected:
     void SetUp() override {

@@ -25,6 +25,18 @@ std::string ObjectPath(const Transform& t) {
     return path;
 }
 
+// Where in the clip a state's normalised time falls.
+float ClipSeconds(const AnimationClip& c, float normalizedTime, bool loop) {
+    const float phase = loop ? normalizedTime - std::floor(normalizedTime) : Clamp01(normalizedTime);
+    return phase * c.length;
+}
+
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
 struct BlendPair {
     int a = -1, b = -1;  // motion indices; b = -1 when a alone shows
     float t = 0.f;       // weight of b
@@ -352,6 +364,7 @@ void Animator::UpdateLayer(size_t index, float dt) {
 
 void Animator::BindBones() {
     bonesBound_ = true;
+    poseValid_ = false;
     bones_.assign(controller_->bonePaths.size(), Bone{});
     for (size_t i = 0; i < bones_.size(); ++i) {
         const std::string& path = controller_->bonePaths[i];
@@ -368,12 +381,12 @@ void Animator::BindBones() {
     layerPose_.resize(bones_.size());
     fadePose_.resize(bones_.size());
     blendPose_.resize(bones_.size());
+    poseUnit_.resize(bones_.size());
 }
 
 void Animator::ApplyClip(int clip, float normalizedTime, bool loop, Pose& pose) const {
     const AnimationClip& c = controller_->clips[clip];
-    const float phase = loop ? normalizedTime - std::floor(normalizedTime) : Clamp01(normalizedTime);
-    const float seconds = phase * c.length;
+    const float seconds = ClipSeconds(c, normalizedTime, loop);
     for (const BoneCurve& curve : c.curves) {
         if (!curve.rotations.empty()) pose[curve.bone].rotation = curve.SampleRotation(seconds);
         if (!curve.positions.empty()) pose[curve.bone].position = curve.SamplePosition(seconds);
@@ -408,9 +421,61 @@ void Animator::EvaluateState(const AnimatorState& state, float normalizedTime, P
     if (pair.b >= 0) Mix(pose, blendPose_, pair.t);
 }
 
+void Animator::KeyClip(int clip, float normalizedTime, bool loop) {
+    const AnimationClip& c = controller_->clips[clip];
+    poseKey_.push_back(static_cast<uint32_t>(clip));
+    poseKey_.push_back(c.still ? 0u : Bits(ClipSeconds(c, normalizedTime, loop)));
+}
+
+void Animator::KeyState(const AnimatorState& state, float normalizedTime) {
+    if (state.clip >= 0) {
+        KeyClip(state.clip, normalizedTime, state.loop);
+        return;
+    }
+    if (state.motions.empty()) return;
+    const BlendPair pair = BlendWeights(state, parameters_[state.blendParameter]);
+    poseKey_.push_back(static_cast<uint32_t>(pair.a));
+    KeyClip(state.motions[pair.a].clip, normalizedTime, state.loop);
+    poseKey_.push_back(static_cast<uint32_t>(pair.b));
+    if (pair.b < 0) return;
+    poseKey_.push_back(Bits(pair.t));
+    KeyClip(state.motions[pair.b].clip, normalizedTime, state.loop);
+}
+
+// Everything PoseBones reads, with times reduced to the clip seconds they sample: layers, states,
+// blend and fade weights. Equal keys give equal poses, bit for bit.
+void Animator::BuildPoseKey() {
+    poseKey_.clear();
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const LayerRun& run = layers_[i];
+        const float weight = i == 0 ? 1.f : run.weight;
+        if (run.state < 0 || weight <= 0.f) {
+            poseKey_.push_back(~0u);
+            continue;
+        }
+        const AnimatorLayer& layer = controller_->layers[i];
+        poseKey_.push_back(static_cast<uint32_t>(run.state));
+        poseKey_.push_back(Bits(weight));
+        KeyState(layer.states[run.state], run.time);
+        poseKey_.push_back(static_cast<uint32_t>(run.next));
+        if (run.next < 0) continue;
+        KeyState(layer.states[run.next], run.nextTime);
+        poseKey_.push_back(Bits(run.fadeDuration > 0.f ? run.fadeElapsed / run.fadeDuration : 1.f));
+    }
+}
+
 void Animator::PoseBones() {
     if (!bonesBound_) BindBones();
     if (bones_.empty()) return;
+    // Most characters hold still poses much of the time (asleep, a clip run to its end, a layer
+    // of one key): the last pose stands when nothing it was made from has changed.
+    BuildPoseKey();
+    if (poseValid_ && poseKey_ == lastPoseKey_) {
+        WritePose();
+        return;
+    }
+    std::swap(poseKey_, lastPoseKey_);
+    poseValid_ = true;
     for (size_t i = 0; i < bones_.size(); ++i) pose_[i] = {bones_[i].restRotation, bones_[i].restPosition};
     for (size_t i = 0; i < layers_.size(); ++i) {
         const LayerRun& run = layers_[i];
@@ -426,14 +491,18 @@ void Animator::PoseBones() {
         }
         Mix(pose_, layerPose_, weight);
     }
+    for (size_t i = 0; i < bones_.size(); ++i) poseUnit_[i] = glm::normalize(pose_[i].rotation);
+    WritePose();
+}
+
+void Animator::WritePose() {
     for (size_t i = 0; i < bones_.size(); ++i) {
         Transform* t = bones_[i].transform.get();
         if (!t) continue;
         const unsigned char channels = controller_->boneChannels[i];
         // A bone the clip holds where it already is stays untouched, so nothing below it (its hit
         // volumes) is told it moved.
-        if ((channels & AnimatorController::kRotation) &&
-            !SameBits(glm::normalize(pose_[i].rotation), t->localRotation()))
+        if ((channels & AnimatorController::kRotation) && !SameBits(poseUnit_[i], t->localRotation()))
             t->SetLocalRotation(pose_[i].rotation);
         if ((channels & AnimatorController::kPosition) && !SameBits(pose_[i].position, t->localPosition()))
             t->SetLocalPosition(pose_[i].position);

@@ -33,6 +33,7 @@
 #include "platform/scene/reflection.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -143,6 +144,10 @@ private:
     AnimatorStateInfo Info(size_t layer, int state, float time) const;
     void BindBones();
     void PoseBones();
+    void WritePose();
+    void BuildPoseKey();
+    void KeyState(const AnimatorState& state, float normalizedTime);
+    void KeyClip(int clip, float normalizedTime, bool loop);
     void EvaluateState(const AnimatorState& state, float normalizedTime, Pose& pose);
     void ApplyClip(int clip, float normalizedTime, bool loop, Pose& pose) const;
     static void Mix(Pose& into, const Pose& other, float t);
@@ -160,6 +165,10 @@ private:
     bool playback_ = false;
     int framesSincePose_ = 0;
     Pose pose_, layerPose_, fadePose_, blendPose_;
+    // What pose_ was made from (BuildPoseKey); poseValid_ false until the first pose after binding.
+    std::vector<uint32_t> poseKey_, lastPoseKey_;
+    std::vector<Quat> poseUnit_;  // pose_'s rotations normalised, as the bones hold them
+    bool poseValid_ = false;
 
     static inline bool posingEnabled_ = true;
     static inline bool unwatched_ = false;

@@ -182,6 +182,7 @@ private:
                         if (!ParseKeys(b.value()["rotation"], bp + "/rotation", clip.length, true, curve))
                             return false;
                         out_.boneChannels[curve.bone] |= AnimatorController::kRotation;
+                        curve.PrepareRotations();
                     }
                     if (b.value().contains("position")) {
                         if (!ParseKeys(b.value()["position"], bp + "/position", clip.length, false, curve))
@@ -191,6 +192,9 @@ private:
                     clip.curves.push_back(std::move(curve));
                 }
             }
+            clip.still = std::all_of(clip.curves.begin(), clip.curves.end(), [](const BoneCurve& curve) {
+                return curve.rotations.size() <= 1 && curve.positions.size() <= 1;
+            });
             clipIndex_[clip.name] = static_cast<int>(out_.clips.size());
             out_.clips.push_back(std::move(clip));
         }
@@ -349,6 +353,7 @@ private:
     std::unordered_map<std::string, int> boneIndex_;
 };
 
+// lerp(lo, t): between keys lo and lo + 1, t of the way.
 template <class T, class Lerp>
 T SampleKeys(const std::vector<float>& times, const std::vector<T>& values, float seconds, Lerp lerp) {
     if (values.empty()) return T{};
@@ -357,19 +362,50 @@ T SampleKeys(const std::vector<float>& times, const std::vector<T>& values, floa
     const size_t hi = std::upper_bound(times.begin(), times.end(), seconds) - times.begin();
     const size_t lo = hi - 1;
     const float t = (seconds - times[lo]) / (times[hi] - times[lo]);
-    return lerp(values[lo], values[hi], t);
+    return lerp(lo, t);
 }
 
 }  // namespace
 
+void BoneCurve::PrepareRotations() {
+    rotationSpans.clear();
+    for (size_t i = 0; i + 1 < rotations.size(); ++i) {
+        // As glm::slerp does it, so a sample is Slerp's to the bit.
+        SlerpSpan span;
+        span.to = rotations[i + 1];
+        float cosTheta = glm::dot(rotations[i], span.to);
+        if (cosTheta < 0.f) {
+            span.to = -span.to;
+            cosTheta = -cosTheta;
+        }
+        span.linear = cosTheta > 1.f - glm::epsilon<float>();
+        if (!span.linear) {
+            span.angle = std::acos(cosTheta);
+            span.sinAngle = std::sin(span.angle);
+        }
+        rotationSpans.push_back(span);
+    }
+}
+
 Quat BoneCurve::SampleRotation(float seconds) const {
-    return SampleKeys(rotationTimes, rotations, seconds,
-                      [](const Quat& a, const Quat& b, float t) { return Slerp(a, b, t); });
+    if (rotationSpans.size() + 1 != rotations.size())
+        return SampleKeys(rotationTimes, rotations, seconds,
+                          [&](size_t lo, float t) { return Slerp(rotations[lo], rotations[lo + 1], t); });
+    return SampleKeys(rotationTimes, rotations, seconds, [&](size_t lo, float t) {
+        const Quat& x = rotations[lo];
+        const SlerpSpan& s = rotationSpans[lo];
+        const float a = Clamp01(t);
+        const Quat q = s.linear
+                           ? Quat(glm::mix(x.w, s.to.w, a), glm::mix(x.x, s.to.x, a),
+                                  glm::mix(x.y, s.to.y, a), glm::mix(x.z, s.to.z, a))
+                           : (std::sin((1.f - a) * s.angle) * x + std::sin(a * s.angle) * s.to) / s.sinAngle;
+        return glm::normalize(q);
+    });
 }
 
 Vec3 BoneCurve::SamplePosition(float seconds) const {
     return SampleKeys(positionTimes, positions, seconds,
-                      [](const Vec3& a, const Vec3& b, float t) { return Lerp(a, b, t); });
+                      [&](size_t lo, float t) { return Lerp(positions[lo], positions[lo + 1], t); });
 }
 
 int AnimatorLayer::FindState(std::string_view stateName) const {

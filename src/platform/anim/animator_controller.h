@@ -73,6 +73,18 @@ struct BoneCurve {
     // Linear between keys (slerp for rotations), held before the first and after the last key.
     Quat SampleRotation(float seconds) const;
     Vec3 SamplePosition(float seconds) const;
+
+    // The parts of each slerp between neighbouring rotation keys that do not depend on the time
+    // (the parser fills them; call again after changing the keys). Sampling gives the same bits
+    // with or without them.
+    void PrepareRotations();
+
+    struct SlerpSpan {
+        Quat to = IdentityQuat();  // the later key, negated when that is the shorter way round
+        bool linear = true;        // keys this close are mixed, not slerped
+        float angle = 0.f, sinAngle = 1.f;
+    };
+    std::vector<SlerpSpan> rotationSpans;  // [i]: from key i to key i + 1
 };
 
 struct AnimationClip {
@@ -80,6 +92,8 @@ struct AnimationClip {
     float length = 1.f;  // seconds, > 0
     bool loop = false;
     std::vector<BoneCurve> curves;
+    // Every curve holds one key: the clip shows the same whatever the time (the parser sets it).
+    bool still = false;
 };
 
 enum class ParameterType { Float, Bool };

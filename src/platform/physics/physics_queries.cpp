@@ -379,7 +379,8 @@ bool PhysicsWorld::RaycastFirst(const Vec3& origin, const Vec3& direction, float
 }
 
 void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& ends, const RaySkip& skip,
-                                   std::vector<std::optional<RaycastHit>>& hits, uint32_t layerMask) {
+                                   std::vector<std::optional<RaycastHit>>& hits, uint32_t layerMask,
+                                   const RayFanStop& stop) {
     hits.assign(ends.size(), std::nullopt);
     impl_->SyncForQuery();
     struct Ray {
@@ -412,6 +413,7 @@ void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& 
     // their ends: a part out of the first ray's reach by that much more is out of every ray's,
     // and is dropped once for the fan instead of once a ray.
     std::vector<uint64_t> near(leaves.nodes.size(), ~uint64_t(0));
+    RayCollector collector(origin, layerMask, true, &skip);
     if (rays.size() > 1) {
         float spread = 0.f;
         for (const Ray& ray : rays) spread = std::max(spread, glm::distance(ray.to, rays[0].to));
@@ -419,7 +421,17 @@ void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& 
         for (size_t k = 0; k < leaves.nodes.size(); ++k) {
             const auto* object = static_cast<const btCollisionObject*>(
                 static_cast<const btBroadphaseProxy*>(leaves.nodes[k]->data)->m_clientObject);
-            if (!object->getCollisionShape()->isCompound()) continue;
+            // What no hit on could count (the camera's own creature, round the rays' origin) is
+            // asked once for the fan instead of once a ray; the casts would pass over it.
+            const btCollisionShape* shape = object->getCollisionShape();
+            btVector3 core;
+            float margin;
+            if (!shape->isCompound()) {
+                if (CoreOf(*shape, core, margin) &&
+                    collector.Rejects(static_cast<const ColliderEntry*>(shape->getUserPointer())))
+                    near[k] = 0;
+                continue;
+            }
             const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
             if (compound->getNumChildShapes() > 64) continue;
             const btTransform& pose = object->getWorldTransform();
@@ -427,17 +439,16 @@ void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& 
             const btVector3 d = (first - pose.getOrigin()) * pose.getBasis() - o;
             uint64_t mask = 0;
             for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-                btVector3 core;
-                float margin;
-                if (!CoreOf(*compound->getChildShape(i), core, margin) ||
-                    SegmentNear(o, d, compound->getChildTransform(i).getOrigin(),
-                                CastReach(core, margin) * 1.02f + 2e-4f + spread * 1.01f))
+                const btCollisionShape& child = *compound->getChildShape(i);
+                if (!CoreOf(child, core, margin) ||
+                    (SegmentNear(o, d, compound->getChildTransform(i).getOrigin(),
+                                 CastReach(core, margin) * 1.02f + 2e-4f + spread * 1.01f) &&
+                     !collector.Rejects(static_cast<const ColliderEntry*>(child.getUserPointer()))))
                     mask |= uint64_t(1) << i;
             }
             near[k] = mask;
         }
     }
-    RayCollector collector(origin, layerMask, true, &skip);
     for (const Ray& ray : rays) {
         collector.Reset();
         const btVector3 from = ToBt(origin), to = ToBt(ray.to);
@@ -458,6 +469,7 @@ void PhysicsWorld::RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& 
             collector.hits.begin(), collector.hits.end(),
             [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
         hits[ray.index] = MakeHit(*best, origin, ray.to);
+        if (stop && stop(*hits[ray.index])) return;
     }
 }
 

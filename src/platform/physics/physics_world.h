@@ -37,6 +37,8 @@ class RigidBody;
 
 // Which colliders a ray passes over (true: not hit, look further).
 using RaySkip = std::function<bool(const Collider&)>;
+// Whether a fan's hit settles what its caller asks (see RaycastFirstFan).
+using RayFanStop = std::function<bool(const RaycastHit&)>;
 
 constexpr int kIgnoreRaycastLayer = 2;
 constexpr uint32_t kAllLayers = 0xffffffffu;
@@ -75,10 +77,12 @@ public:
     bool RaycastFirst(const Vec3& origin, const Vec3& direction, float maxDistance, const RaySkip& skip,
                       RaycastHit* hit, uint32_t layerMask = kDefaultRaycastLayers);
     // RaycastFirst from one origin to each end, in one walk of the broadphase: a camera's rays to
-    // the corners round its far end. hits[i] is the hit towards ends[i], if any.
+    // the corners round its far end. hits[i] is the hit towards ends[i], if any. stop, if given,
+    // is asked of each hit as it is found, in the order of ends: true ends the fan there (the rays
+    // not cast yet are left without a hit), for a caller that one hit near enough already answers.
     void RaycastFirstFan(const Vec3& origin, const std::vector<Vec3>& ends, const RaySkip& skip,
                          std::vector<std::optional<RaycastHit>>& hits,
-                         uint32_t layerMask = kDefaultRaycastLayers);
+                         uint32_t layerMask = kDefaultRaycastLayers, const RayFanStop& stop = nullptr);
     // False when no raycast along these can hit any collider of the body: the ray misses the
     // bounds the query walk offers shapes by. Cheap; true says only that a hit is possible (and
     // is the answer for a body outside the simulation).

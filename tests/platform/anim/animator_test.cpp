@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace ph::test {
@@ -196,6 +198,55 @@ TEST_F(RigTest, ThinnedPosingPosesExactlyOnTheFramesItPoses) {
     animator->poseInterval = 1;
     animator->Advance(0.01f);
     EXPECT_NEAR(ArmYaw(), 90.f * 0.13f, 0.05f);
+}
+
+// A pose that nothing it is made from changed is kept from the last posing; every one of these
+// changes, made while the arm holds still, must show at once.
+TEST_F(RigTest, AHeldPoseGivesWayToAnyChangeOfWhatMakesIt) {
+    using Step = std::function<void(Animator&)>;
+    struct Case {
+        const char* what;
+        Step hold;    // on top of Forward 0.2 (the arm at 20 degrees, between Idle and Walk)
+        Step change;  // made while held
+        float yaw;    // the arm's, posed at once
+    };
+    const Step nothing = [](Animator&) {};
+    const Case cases[] = {
+        {"upper layer weight", nothing, [](Animator& a) { a.SetLayerWeight(1, 0.5f); }, 55.f},
+        {"blend parameter onto the next motion", nothing, [](Animator& a) { a.SetFloat("Forward", 0.4f); },
+         40.f},
+        {"blend parameter between the same two motions", nothing,
+         [](Animator& a) { a.SetFloat("Forward", 0.1f); }, 10.f},
+        {"another state", nothing, [](Animator& a) { a.Play("Dead", 0, 0.5f); }, 45.f},
+        {"a finished clip played again from a new time", [](Animator& a) { a.Play("Dead", 0, 0.9f); },
+         [](Animator& a) { a.Play("Dead", 0, 0.25f); }, 22.5f},
+        {"upper layer to a state of no motion", [](Animator& a) { a.SetLayerWeight(1, 1.f); },
+         [](Animator& a) { a.Play("Empty", 1); }, 20.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        animator->SetFloat("Forward", 0.2f);
+        c.hold(*animator);
+        Run(0.3f);  // held: one-key clips, or a clip run to its end
+        const float held = ArmYaw();
+        c.change(*animator);
+        animator->Advance(0.f);
+        EXPECT_NEAR(ArmYaw(), c.yaw, 0.05f) << "held at " << held;
+    }
+}
+
+// A cross-fade between two held poses changes only by how far it has got.
+TEST_F(RigTest, ACrossFadeBetweenHeldPosesMovesEveryFrame) {
+    animator->Play("Hurt", 0, 1.f);  // its last frame (90) holds; Move shows the one-key Idle (0)
+    animator->Advance(0.05f);
+    ASSERT_TRUE(animator->IsInTransition(0));
+    float last = ArmYaw();
+    for (int i = 0; i < 5; ++i) {
+        animator->Advance(0.05f);
+        EXPECT_LT(ArmYaw(), last - 5.f) << i;
+        last = ArmYaw();
+    }
 }
 
 TEST_F(RigTest, PlaybackModeFreezesUntilPlayed) {

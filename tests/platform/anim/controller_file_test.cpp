@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace ph::test {
@@ -78,6 +81,43 @@ TEST(AnimatorControllerFile, LibraryReportsTheFilePathAndCachesGoodFiles) {
     EXPECT_EQ((*rig)->layers[0].transitions.front().from, AnimatorTransition::kAnyState);
     EXPECT_EQ((*rig)->layers[1].name, "Upper");
     EXPECT_EQ((*rig)->layers[1].defaultWeight, 0.f);
+}
+
+// The parser's slerp spans sample the very bits of a slerp between the keys: keys the short way
+// round, keys in opposite hemispheres (the slerp negates one), keys too close to slerp, a repeated
+// key, and times on, between and outside the keys.
+TEST(AnimatorControllerFile, PreparedRotationsSampleTheSameBitsAsSlerp) {
+    BoneCurve curve;
+    const Vec3 eulers[] = {{0, 0, 0},        {10, 80, -30},         {10, 80, -30},
+                           {190, -120, 170}, {190.001f, -120, 170}, {-60, 200, 45}};
+    for (size_t i = 0; i < std::size(eulers); ++i) {
+        curve.rotationTimes.push_back(0.25f * static_cast<float>(i));
+        curve.rotations.push_back(QuatFromEuler(eulers[i]));
+    }
+    ASSERT_LT(glm::dot(curve.rotations[2], curve.rotations[3]), 0.f) << "a pair the slerp negates";
+    BoneCurve plain = curve;
+    curve.PrepareRotations();
+    ASSERT_EQ(curve.rotationSpans.size(), curve.rotations.size() - 1);
+    for (int k = -8; k <= 168; ++k) {
+        const float seconds = 0.0078125f * static_cast<float>(k) + 0.0003f * static_cast<float>(k % 3);
+        const size_t hi = std::min<size_t>(
+            std::upper_bound(curve.rotationTimes.begin(), curve.rotationTimes.end(), seconds) -
+                curve.rotationTimes.begin(),
+            curve.rotations.size() - 1);
+        const size_t lo = hi == 0 ? 0 : hi - 1;
+        Quat expected = curve.rotations[lo];
+        if (seconds >= curve.rotationTimes.back())
+            expected = curve.rotations.back();
+        else if (seconds > curve.rotationTimes.front())
+            expected = Slerp(
+                curve.rotations[lo], curve.rotations[hi],
+                (seconds - curve.rotationTimes[lo]) / (curve.rotationTimes[hi] - curve.rotationTimes[lo]));
+        const Quat got = curve.SampleRotation(seconds);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof(Quat)), 0) << "at " << seconds << " s";
+        const Quat unprepared = plain.SampleRotation(seconds);
+        EXPECT_EQ(std::memcmp(&unprepared, &expected, sizeof(Quat)), 0)
+            << "unprepared, at " << seconds << " s";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -474,6 +475,100 @@ TEST_F(RaycastTest, AFanThroughABodysMovingPartsFindsWhatEachRayFindsAlone) {
     }
     EXPECT_GT(partHits, 20);  // the parts cross the rays often, and the rays between them reach the wall
     EXPECT_GT(wallHits, 20);
+}
+
+// A fan that passes over some parts of a body (and a whole collider round its origin) still
+// finds what each ray finds alone: the parts it may hit stay in, however the others lie.
+TEST_F(RaycastTest, AFanPassingOverSomePartsOfABodyFindsWhatEachRayFindsAlone) {
+    Box("Wall", Vec3(0, 0, 3), Vec3(4, 3, 0.2f));
+    GameObject* player = Box("Player", Vec3(0, 0, 0.05f), Vec3(0.1f));
+    GameObject* human = scene.NewObject("Human");
+    human->transform().SetPosition(Vec3(0.1f, 0, 1.5f));
+    human->AddComponent<RigidBody>()->isKinematic = true;
+    std::vector<GameObject*> parts;
+    for (int i = 0; i < 8; ++i) {
+        GameObject* part = scene.NewObject(i % 2 ? "Passed" : "Part", &human->transform());
+        part->transform().SetLocalScale(Vec3(0.06f));  // unit shapes, 6 cm
+        if (i % 3)
+            part->AddComponent<BoxCollider>();
+        else
+            part->AddComponent<SphereCollider>();
+        parts.push_back(part);
+    }
+    const RaySkip skip = [player](const Collider& c) {
+        return &c.gameObject() == player || c.gameObject().name() == "Passed";
+    };
+    int partHits = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        for (size_t j = 0; j < parts.size(); ++j)
+            parts[j]->transform().SetLocalPosition(
+                Vec3(0.05f * j - 0.5f + 0.02f * frame, 0.03f * j - 0.1f, 0.03f * (j % 2)));
+        Step();
+        const Vec3 from(0.f);
+        for (const Vec3& to : {Vec3(0.1f, 0, 5), Vec3(-0.2f, 0.1f, 5), Vec3(0.3f, -0.05f, 5)}) {
+            const std::vector<Vec3> ends = {to, to + Vec3(0.1f, 0, 0), to - Vec3(0.1f, 0, 0),
+                                            to + Vec3(0, 0.1f, 0), to - Vec3(0, 0.1f, 0)};
+            std::vector<std::optional<RaycastHit>> fan;
+            world().RaycastFirstFan(from, ends, skip, fan);
+            for (size_t k = 0; k < ends.size(); ++k) {
+                SCOPED_TRACE(std::to_string(frame) + " ray " + std::to_string(k));
+                RaycastHit alone;
+                const bool found =
+                    world().RaycastFirst(from, ends[k] - from, glm::length(ends[k] - from), skip, &alone);
+                ASSERT_EQ(fan[k].has_value(), found);
+                if (!found) continue;
+                EXPECT_EQ(fan[k]->collider, alone.collider);
+                EXPECT_EQ(fan[k]->distance, alone.distance);
+                EXPECT_NE(fan[k]->object->name(), "Passed");
+                partHits += &fan[k]->object->root() == human;
+            }
+        }
+    }
+    EXPECT_GT(partHits, 20);
+}
+
+// A fan told to stop casts its rays in order up to the hit that stops it: those hits are the
+// fan's own, and the rays after it are left without one.
+TEST_F(RaycastTest, AFanStopsAtTheFirstHitItsCallerTakesAsAnAnswer) {
+    Box("Near", Vec3(0, 0, 1), Vec3(0.2f, 1, 0.1f));
+    Box("Far", Vec3(0, 0, 3), Vec3(4, 1, 0.1f));
+    const Vec3 from(0.f);
+    // Hits: Near (0.95 m), Far (3.1 m), none (up), Far, Near.
+    const std::vector<Vec3> ends = {{0, 0, 5}, {1.5f, 0, 5}, {0, 5, 0}, {-1.5f, 0, 5}, {0.1f, 0, 5}};
+    const RaySkip skip = [](const Collider&) { return false; };
+    std::vector<std::optional<RaycastHit>> all;
+    world().RaycastFirstFan(from, ends, skip, all);
+    ASSERT_TRUE(all[0] && all[1] && !all[2] && all[3] && all[4]);
+    ASSERT_LT(all[0]->distance, 1.f);
+    ASSERT_GT(all[1]->distance, 2.f);
+    struct Case {
+        const char* what;
+        std::function<bool(float distance, int asked)> stops;
+        size_t cast;  // rays cast
+        int asked;    // hits the stop was asked of
+    };
+    const Case cases[] = {
+        {"never", [](float, int) { return false; }, 5, 4},
+        {"at the first hit", [](float, int) { return true; }, 1, 1},
+        {"at the first far hit", [](float d, int) { return d > 2.f; }, 2, 2},
+        {"at the fourth hit, on the last ray", [](float, int asked) { return asked == 4; }, 5, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int asked = 0;
+        const RayFanStop stop = [&](const RaycastHit& h) { return c.stops(h.distance, ++asked); };
+        std::vector<std::optional<RaycastHit>> fan;
+        world().RaycastFirstFan(from, ends, skip, fan, kDefaultRaycastLayers, stop);
+        ASSERT_EQ(fan.size(), ends.size());
+        for (size_t k = 0; k < ends.size(); ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(fan[k].has_value(), k < c.cast && all[k].has_value());
+            if (!fan[k]) continue;
+            EXPECT_EQ(fan[k]->collider, all[k]->collider);
+            EXPECT_EQ(fan[k]->distance, all[k]->distance);
+        }
+        EXPECT_EQ(asked, c.asked) << "asked of each hit, never of a miss";
+    }
 }
 
 TEST_F(RaycastTest, OverlapSphereFindsRealOverlapsOnly) {
