@@ -237,7 +237,10 @@ try {
     await touch('touchMove', [{ x: jx, y: jy - Math.min(60, 6 * i), id: 1 }, { x: cx + 4 * i, y: cy, id: 2 }]);
     await sleep(60);
   }
+  // Held on until the walk shows (a slow machine runs the game slower), 8 s at the most.
+  const heldUntil = Date.now() + 8000;
   await sleep(1500);
+  while (Date.now() < heldUntil && !(beforeTwo && lastPlayer() && dist(beforeTwo, lastPlayer()) > 0.3)) await sleep(200);
   await touch('touchEnd', []);
   await settle();
   const afterTwo = lastPlayer();
