@@ -17,19 +17,26 @@
 namespace ph {
 namespace {
 
+// A camera on a rig 0.5 m behind the player (-z) and 0.1 m up, its collider watching the player.
+CameraCollider* CameraBehind(Scene& scene, GameObject& player) {
+    GameObject* cam = scene.NewObject("MainCamera");
+    auto* rig = cam->AddComponent<FreeLookRig>();
+    rig->follow = Ref<Transform>(&player.transform(), player.lifeToken());
+    rig->orbits = {{0.1f, 0.5f}, {0.1f, 0.5f}, {0.1f, 0.5f}};
+    auto* collider = cam->AddComponent<CameraCollider>();
+    collider->player = Ref<Transform>(&player.transform(), player.lifeToken());
+    collider->playerLift = 0.f;
+    return collider;
+}
+
 TEST(CameraColliderRoom, AWallInBetweenMovesTheCameraOntoItAtOnceAndItEasesBackOut) {
     test::ResetWorld();
     Scene scene;
     test::AddBox(scene, "Floor", Vec3(0, -0.05f, 0), Vec3(4, 0.1f, 4));
     GameObject* player = scene.NewObject("Player");
     player->transform().SetPosition(Vec3(0, 0, 0));
-    GameObject* cam = scene.NewObject("MainCamera");
-    auto* rig = cam->AddComponent<FreeLookRig>();
-    rig->follow = Ref<Transform>(&player->transform(), player->lifeToken());
-    rig->orbits = {{0.1f, 0.5f}, {0.1f, 0.5f}, {0.1f, 0.5f}};  // 0.5 m behind (-z), 0.1 m up
-    auto* collider = cam->AddComponent<CameraCollider>();
-    collider->player = Ref<Transform>(&player->transform(), player->lifeToken());
-    collider->playerLift = 0.f;
+    CameraCollider* collider = CameraBehind(scene, *player);
+    GameObject* cam = &collider->gameObject();
     scene.Frame(1 / 60.f);
     const float full = std::sqrt(0.5f * 0.5f + 0.1f * 0.1f);
     EXPECT_NEAR(glm::distance(cam->transform().position(), Vec3(0, 0.1f, -0.5f)), 0.f, 1e-4f)
@@ -80,13 +87,8 @@ TEST(CameraColliderRoom, PressedAgainstAWallItSwingsToTheFirstWayWithRoom) {
             for (float side : {-1.f, 1.f})
                 test::AddBox(scene, "Ledge", Vec3(0.026f * side, 0.13f, 0), Vec3(0.048f, 0.02f, 0.1f));
         GameObject* player = scene.NewObject("Player");
-        GameObject* cam = scene.NewObject("MainCamera");
-        auto* rig = cam->AddComponent<FreeLookRig>();
-        rig->follow = Ref<Transform>(&player->transform(), player->lifeToken());
-        rig->orbits = {{0.1f, 0.5f}, {0.1f, 0.5f}, {0.1f, 0.5f}};  // 0.5 m behind (-z), 0.1 m up
-        auto* collider = cam->AddComponent<CameraCollider>();
-        collider->player = Ref<Transform>(&player->transform(), player->lifeToken());
-        collider->playerLift = 0.f;
+        CameraCollider* collider = CameraBehind(scene, *player);
+        GameObject* cam = &collider->gameObject();
         scene.Frame(1 / 60.f);
         const Vec3 at = cam->transform().position();
         SCOPED_TRACE(testing::Message() << "camera at " << at.x << ", " << at.y << ", " << at.z);

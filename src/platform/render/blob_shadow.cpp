@@ -32,10 +32,9 @@ float BlobShadow::worldScale() const {
 
 Vec3 BlobShadow::castOrigin() const { return transform().TransformPoint(offset); }
 
-float BlobShadow::castReach() const {
-    const float raised = glm::dot(transform().position() - castOrigin(), castDirection());
-    return std::max(reach * worldScale() + std::max(raised, 0.f), 0.f);
-}
+float BlobShadow::raise() const { return glm::dot(transform().position() - castOrigin(), castDirection()); }
+
+float BlobShadow::castReach() const { return std::max(reach * worldScale() + std::max(raise(), 0.f), 0.f); }
 
 Vec3 BlobShadow::castDirection() const {
     if (!alongBody) return Vec3(0, -1, 0);
@@ -47,8 +46,7 @@ void BlobShadow::Place(const Vec3& point, const Vec3& normal, float distance) {
     const float scale = worldScale();
     const float reachNow = std::max(reach * scale, 1e-6f);
     // Counted from the object's own origin (its feet), not from the raised cast point.
-    const float raised = glm::dot(transform().position() - castOrigin(), castDirection());
-    const float t = std::clamp((distance - raised) / reachNow, 0.f, 1.f);
+    const float t = std::clamp((distance - raise()) / reachNow, 0.f, 1.f);
     const float size = std::max(radius, 0.f) * scale * (1.f + kSpread * t);
     strength_ = std::clamp(opacity, 0.f, 1.f) * (1.f - t) * (1.f - t);
     const float len = glm::length(normal);

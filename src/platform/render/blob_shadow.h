@@ -44,6 +44,9 @@ public:
     void OnDisable() override;
 
 private:
+    // How far the cast point stands above the object's origin, along the cast.
+    float raise() const;
+
     bool placed_ = false;
     float strength_ = 0.f;
     glm::mat4 disc_{1.f};

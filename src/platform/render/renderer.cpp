@@ -339,10 +339,8 @@ struct Renderer::Impl {
 
     // Programs are linked on first use: each costs the driver about half a megabyte, and most views
     // need only a few of the mesh variants.
-    std::string shaderHeader;
-    GLuint skyProgram = 0, particleProgram = 0, lineProgram = 0;
     // A program that does not build is tried once and logged; what needs it is not drawn.
-    std::vector<const char*> failedShaders;
+    std::string shaderHeader;
     // The mesh shader's variants: [textured + 2 * with point lights + 4 * with a second sun].
     struct MeshProgram {
         GLuint id = 0;
@@ -362,12 +360,20 @@ struct Renderer::Impl {
     std::vector<Vec4> directionalPos, directionalColor;
     Vec3 passSunDirection[kMaxSuns], passSunColor[kMaxSuns];
     struct {
-        GLint invViewProj = -1, texture = -1, tint = -1;
+        GLuint id = 0;
+        bool failed = false;
+        GLint invViewProj, texture, tint;
     } sky;
     struct {
-        GLint viewProj = -1, right = -1, up = -1;
+        GLuint id = 0;
+        bool failed = false;
+        GLint viewProj, right, up;
     } particle;
-    GLint lineViewProj = -1;
+    struct {
+        GLuint id = 0;
+        bool failed = false;
+        GLint viewProj;
+    } line;
 
     std::unordered_map<const MeshData*, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
@@ -408,7 +414,7 @@ struct Renderer::Impl {
         GLuint vaos[] = {emptyVao, particleVao, lineVao};
         glDeleteVertexArrays(3, vaos);
         for (const MeshProgram& m : meshPrograms) glDeleteProgram(m.id);
-        for (GLuint p : {skyProgram, particleProgram, lineProgram}) glDeleteProgram(p);
+        for (GLuint p : {sky.id, particle.id, line.id}) glDeleteProgram(p);
     }
 
     bool Init(std::string* error) {
@@ -423,7 +429,9 @@ struct Renderer::Impl {
         shaderHeader =
             es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
         // The plainest variant is linked now, so a shader that does not build fails the start.
-        if (!LinkMeshProgram(0, error)) return false;
+        meshPrograms[0].id = Link(MeshHeader(0), kMeshVertex, kMeshFragment, error);
+        if (!meshPrograms[0].id) return false;
+        LocateMeshUniforms(meshPrograms[0]);
 
         const uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &whiteTexture);
@@ -951,13 +959,12 @@ struct Renderer::Impl {
         }
     }
 
-    bool LinkMeshProgram(int v, std::string* error) {
-        MeshProgram& m = meshPrograms[v];
-        const std::string variant = shaderHeader + "#define TEXTURED " + std::to_string(v & 1) +
-                                    "\n#define POINT_LIGHTS " + std::to_string((v >> 1) & 1) +
-                                    "\n#define SECOND_SUN " + std::to_string(v >> 2) + "\n";
-        m.id = Link(variant, kMeshVertex, kMeshFragment, error);
-        if (!m.id) return false;
+    std::string MeshHeader(int v) const {
+        return shaderHeader + "#define TEXTURED " + std::to_string(v & 1) + "\n#define POINT_LIGHTS " +
+               std::to_string((v >> 1) & 1) + "\n#define SECOND_SUN " + std::to_string(v >> 2) + "\n";
+    }
+
+    static void LocateMeshUniforms(MeshProgram& m) {
         m.viewProj = glGetUniformLocation(m.id, "uViewProj");
         m.texture = glGetUniformLocation(m.id, "uTexture");
         m.unlit = glGetUniformLocation(m.id, "uUnlit");
@@ -967,34 +974,29 @@ struct Renderer::Impl {
         m.pointCount = glGetUniformLocation(m.id, "uPointCount");
         m.pointPos = glGetUniformLocation(m.id, "uPointPos");
         m.pointColor = glGetUniformLocation(m.id, "uPointColor");
-        return true;
     }
 
-    // Links a program the first time it is needed; false (logged once) when it does not build.
-    bool Linked(GLuint& program, const char* vs, const char* fs) {
-        if (program) return true;
-        if (std::find(failedShaders.begin(), failedShaders.end(), fs) != failedShaders.end()) return false;
+    // Links p (any of the programs: an id, a failed flag and its uniforms) the first time it is
+    // needed and has locate find its uniforms; false, logged once, when it does not build.
+    template <class P, class Locate>
+    static bool Linked(P& p, const std::string& header, const char* vs, const char* fs, Locate&& locate) {
+        if (p.id || p.failed) return p.id != 0;
         std::string error;
-        program = Link(shaderHeader, vs, fs, &error);
-        if (!program) {
-            failedShaders.push_back(fs);
+        p.id = Link(header, vs, fs, &error);
+        if (!p.id) {
+            p.failed = true;
             Debug::LogError("Renderer: " + error + "; what needs that shader is not drawn");
+            return false;
         }
-        return program != 0;
+        locate(p);
+        return true;
     }
 
     // The mesh variant for a run of draws, linked on first use and given this pass's uniforms.
     MeshProgram* MeshProgramFor(int v) {
         MeshProgram& m = meshPrograms[v];
-        if (!m.id) {
-            if (m.failed) return nullptr;
-            std::string error;
-            if (!LinkMeshProgram(v, &error)) {
-                m.failed = true;
-                Debug::LogError("Renderer: " + error + "; meshes of that shader variant are not drawn");
-                return nullptr;
-            }
-        }
+        if (!m.id && !Linked(m, MeshHeader(v), kMeshVertex, kMeshFragment, LocateMeshUniforms))
+            return nullptr;
         if (m.cameraUniforms != cameraPass) {
             m.cameraUniforms = cameraPass;
             m.lights = ~0u;
@@ -1012,13 +1014,13 @@ struct Renderer::Impl {
         glm::mat4 view = camera.worldToCameraMatrix();
         view[3] = Vec4(0, 0, 0, 1);
         const glm::mat4 inv = glm::inverse(camera.projectionMatrix() * view);
-        if (!Linked(skyProgram, kSkyVertex, kSkyFragment)) return;
-        if (sky.invViewProj < 0 && sky.texture < 0) {
-            sky.invViewProj = glGetUniformLocation(skyProgram, "uInvViewProj");
-            sky.texture = glGetUniformLocation(skyProgram, "uTexture");
-            sky.tint = glGetUniformLocation(skyProgram, "uTint");
-        }
-        glUseProgram(skyProgram);
+        if (!Linked(sky, shaderHeader, kSkyVertex, kSkyFragment, [](auto& p) {
+                p.invViewProj = glGetUniformLocation(p.id, "uInvViewProj");
+                p.texture = glGetUniformLocation(p.id, "uTexture");
+                p.tint = glGetUniformLocation(p.id, "uTint");
+            }))
+            return;
+        glUseProgram(sky.id);
         glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, &inv[0][0]);
         glUniform1i(sky.texture, 0);
         glUniform4fv(sky.tint, 1, &settings.skybox->color[0]);
@@ -1046,13 +1048,14 @@ struct Renderer::Impl {
             }
         }
         stats.particles += static_cast<int>(particleData.size());
-        if (particleData.empty() || !Linked(particleProgram, kParticleVertex, kParticleFragment)) return;
-        if (particle.viewProj < 0 && particle.right < 0) {
-            particle.viewProj = glGetUniformLocation(particleProgram, "uViewProj");
-            particle.right = glGetUniformLocation(particleProgram, "uCameraRight");
-            particle.up = glGetUniformLocation(particleProgram, "uCameraUp");
-        }
-        glUseProgram(particleProgram);
+        if (particleData.empty() ||
+            !Linked(particle, shaderHeader, kParticleVertex, kParticleFragment, [](auto& p) {
+                p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+                p.right = glGetUniformLocation(p.id, "uCameraRight");
+                p.up = glGetUniformLocation(p.id, "uCameraUp");
+            }))
+            return;
+        glUseProgram(particle.id);
         glUniformMatrix4fv(particle.viewProj, 1, GL_FALSE, &viewProj[0][0]);
         const Vec3 right = camera.transform().right(), up = camera.transform().up();
         glUniform3fv(particle.right, 1, &right[0]);
@@ -1094,10 +1097,12 @@ struct Renderer::Impl {
                 ++stats.lineSegments;
             }
         }
-        if (lineData.empty() || !Linked(lineProgram, kLineVertex, kLineFragment)) return;
-        if (lineViewProj < 0) lineViewProj = glGetUniformLocation(lineProgram, "uViewProj");
-        glUseProgram(lineProgram);
-        glUniformMatrix4fv(lineViewProj, 1, GL_FALSE, &viewProj[0][0]);
+        if (lineData.empty() || !Linked(line, shaderHeader, kLineVertex, kLineFragment, [](auto& p) {
+                p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+            }))
+            return;
+        glUseProgram(line.id);
+        glUniformMatrix4fv(line.viewProj, 1, GL_FALSE, &viewProj[0][0]);
         glBindVertexArray(lineVao);
         glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
         const size_t bytes = lineData.size() * sizeof(LineVertex);

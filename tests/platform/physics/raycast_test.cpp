@@ -24,6 +24,25 @@ protected:
         c = Box("C", Vec3(6, 0, 0), Vec3(1.f));
     }
     GameObject *around = nullptr, *trigger = nullptr, *b = nullptr, *c = nullptr;
+
+    // Casts the fan, then each of its rays alone: both find nothing, or the same collider at the
+    // same distance with the same normal. The fan is left in fan for the test's own checks.
+    void FanLikeRaysAlone(const Vec3& from, const std::vector<Vec3>& ends, const RaySkip& skip,
+                          std::vector<std::optional<RaycastHit>>& fan) {
+        world().RaycastFirstFan(from, ends, skip, fan);
+        ASSERT_EQ(fan.size(), ends.size());
+        for (size_t k = 0; k < ends.size(); ++k) {
+            SCOPED_TRACE("ray " + std::to_string(k));
+            RaycastHit alone;
+            const bool found =
+                world().RaycastFirst(from, ends[k] - from, glm::length(ends[k] - from), skip, &alone);
+            ASSERT_EQ(fan[k].has_value(), found);
+            if (!found) continue;
+            EXPECT_EQ(fan[k]->collider, alone.collider);
+            EXPECT_EQ(fan[k]->distance, alone.distance);
+            EXPECT_EQ(fan[k]->normal, alone.normal);
+        }
+    }
 };
 
 TEST_F(RaycastTest, ClosestHitSkipsTriggersAndTheColliderAroundTheOrigin) {
@@ -401,21 +420,11 @@ TEST_F(RaycastTest, AFanOfRaysFindsWhatEachRayFindsAlone) {
                 std::vector<Vec3> ends;
                 for (int j = -4; j <= 4; ++j) ends.push_back(Vec3(0.25f * j, 0.2f * i, 5.f));
                 ends.push_back(from);  // no length: no hit
+                SCOPED_TRACE(i);
                 std::vector<std::optional<RaycastHit>> fan;
-                world().RaycastFirstFan(from, ends, skip, fan);
-                ASSERT_EQ(fan.size(), ends.size());
-                for (size_t k = 0; k < ends.size(); ++k) {
-                    SCOPED_TRACE(std::to_string(i) + " ray " + std::to_string(k));
-                    RaycastHit alone;
-                    const bool found =
-                        world().RaycastFirst(from, ends[k] - from, glm::length(ends[k] - from), skip, &alone);
-                    ASSERT_EQ(fan[k].has_value(), found);
-                    if (!found) continue;
-                    ++hits;
-                    EXPECT_EQ(fan[k]->collider, alone.collider);
-                    EXPECT_EQ(fan[k]->distance, alone.distance);
-                    EXPECT_EQ(fan[k]->normal, alone.normal);
-                }
+                ASSERT_NO_FATAL_FAILURE(FanLikeRaysAlone(from, ends, skip, fan));
+                hits += static_cast<int>(
+                    std::count_if(fan.begin(), fan.end(), [](auto& h) { return h.has_value(); }));
             }
     }
     EXPECT_GT(hits, 300);
@@ -456,21 +465,11 @@ TEST_F(RaycastTest, AFanThroughABodysMovingPartsFindsWhatEachRayFindsAlone) {
                                             to + Vec3(0, 0.4f, 0),
                                             to - Vec3(0, 0.4f, 0),
                                             Vec3(2.f, 0, 5)};
+            SCOPED_TRACE(frame);
             std::vector<std::optional<RaycastHit>> fan;
-            world().RaycastFirstFan(from, ends, skip, fan);
-            ASSERT_EQ(fan.size(), ends.size());
-            for (size_t k = 0; k < ends.size(); ++k) {
-                SCOPED_TRACE(std::to_string(frame) + " ray " + std::to_string(k));
-                RaycastHit alone;
-                const bool found =
-                    world().RaycastFirst(from, ends[k] - from, glm::length(ends[k] - from), skip, &alone);
-                ASSERT_EQ(fan[k].has_value(), found);
-                if (!found) continue;
-                EXPECT_EQ(fan[k]->collider, alone.collider);
-                EXPECT_EQ(fan[k]->distance, alone.distance);
-                EXPECT_EQ(fan[k]->normal, alone.normal);
-                (&fan[k]->object->root() == human ? partHits : wallHits) += 1;
-            }
+            ASSERT_NO_FATAL_FAILURE(FanLikeRaysAlone(from, ends, skip, fan));
+            for (const auto& hit : fan)
+                if (hit) (&hit->object->root() == human ? partHits : wallHits) += 1;
         }
     }
     EXPECT_GT(partHits, 20);  // the parts cross the rays often, and the rays between them reach the wall
@@ -508,19 +507,13 @@ TEST_F(RaycastTest, AFanPassingOverSomePartsOfABodyFindsWhatEachRayFindsAlone) {
         for (const Vec3& to : {Vec3(0.1f, 0, 5), Vec3(-0.2f, 0.1f, 5), Vec3(0.3f, -0.05f, 5)}) {
             const std::vector<Vec3> ends = {to, to + Vec3(0.1f, 0, 0), to - Vec3(0.1f, 0, 0),
                                             to + Vec3(0, 0.1f, 0), to - Vec3(0, 0.1f, 0)};
+            SCOPED_TRACE(frame);
             std::vector<std::optional<RaycastHit>> fan;
-            world().RaycastFirstFan(from, ends, skip, fan);
-            for (size_t k = 0; k < ends.size(); ++k) {
-                SCOPED_TRACE(std::to_string(frame) + " ray " + std::to_string(k));
-                RaycastHit alone;
-                const bool found =
-                    world().RaycastFirst(from, ends[k] - from, glm::length(ends[k] - from), skip, &alone);
-                ASSERT_EQ(fan[k].has_value(), found);
-                if (!found) continue;
-                EXPECT_EQ(fan[k]->collider, alone.collider);
-                EXPECT_EQ(fan[k]->distance, alone.distance);
-                EXPECT_NE(fan[k]->object->name(), "Passed");
-                partHits += &fan[k]->object->root() == human;
+            ASSERT_NO_FATAL_FAILURE(FanLikeRaysAlone(from, ends, skip, fan));
+            for (const auto& hit : fan) {
+                if (!hit) continue;
+                EXPECT_NE(hit->object->name(), "Passed");
+                partHits += &hit->object->root() == human;
             }
         }
     }
